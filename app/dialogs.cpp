@@ -1,0 +1,58 @@
+#include "app/dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdlib>
+#include <exception>
+
+#include "device/board_link.h"
+
+MessageBoxFunction ShowMessageBox = ShowStandardMessageBox;
+ErrorReportFunction ShowErrorReport = ShowStandardErrorReport;
+std::function<void()> EndProgramNow = EndProgramStandard;
+
+namespace {
+
+QString WithLineFeeds(QString text) {
+    return text.replace(QChar('\r'), QChar('\n'));
+}
+
+}  // namespace
+
+void ShowStandardMessageBox(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::NoIcon, caption, WithLineFeeds(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+bool ShowStandardErrorReport(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setInformativeText(QStringLiteral("OK: go on. Cancel: end the program."));
+    return box.exec() != QMessageBox::Cancel;
+}
+
+void EndProgramStandard() {
+    // Let the device and its lock go; everything else ends with the process.
+    ReleaseSerialPort();
+    std::_Exit(EXIT_FAILURE);
+}
+
+void RunHandler(const std::function<void()>& handler) {
+    QString text;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& error) {
+        text = QString::fromUtf8(error.what());
+    } catch (...) {
+        text = QStringLiteral("Unknown error");
+    }
+    if (!ShowErrorReport(text)) EndProgramNow();
+}
+
+void RestoreStandardDialogs() {
+    ShowMessageBox = ShowStandardMessageBox;
+    ShowErrorReport = ShowStandardErrorReport;
+    EndProgramNow = EndProgramStandard;
+}

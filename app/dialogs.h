@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The program's modal boxes, each behind a replaceable function so that tests
+// can answer them.
+
+// A box with one OK button and no icon. Line breaks in the text are single
+// carriage returns.
+using MessageBoxFunction = std::function<void(const QString& text, const QString& caption)>;
+extern MessageBoxFunction ShowMessageBox;
+void ShowStandardMessageBox(const QString& text, const QString& caption);
+
+// The report of an error that no handler caught: true for OK (go on), false
+// for Cancel (end the program).
+using ErrorReportFunction = std::function<bool(const QString& text)>;
+extern ErrorReportFunction ShowErrorReport;
+bool ShowStandardErrorReport(const QString& text);
+
+// Ends the program at once, after Cancel in an error report.
+extern std::function<void()> EndProgramNow;
+void EndProgramStandard();
+
+// Runs an event handler; an error it does not catch is reported, and Cancel
+// in the report ends the program.
+void RunHandler(const std::function<void()>& handler);
+
+void RestoreStandardDialogs();

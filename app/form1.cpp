@@ -1,0 +1,207 @@
+#include "app/form1.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLayout>
+#include <chrono>
+#include <thread>
+
+#include "app/build_texts.h"
+#include "app/command_runner.h"
+#include "app/dialogs.h"
+#include "app/form_description.h"
+#include "display/canvas.h"
+#include "resources/artwork.h"
+
+TForm1* Form1 = nullptr;
+QString ApplicationTitle;
+
+namespace {
+
+const QString kWindowHint = QStringLiteral("bitte zuerst einen COM-Port auswählen");
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    Form1 = this;
+    setupUi(this);
+    ApplyDescriptionLook(this);
+    MenuItem2->menuAction()->setVisible(false);
+
+    // The description has the minimise box alone; start-up adds the close box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint);
+    setWindowTitle(" Velmora   " + ContactEmail + "   2011  LE");
+    ClientArea->setFixedSize(938, 724);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(411, 24);
+
+    setWindowIcon(QIcon(QPixmap::fromImage(MakeWindowIcon())));
+    Image1->SetPicture(MakeLogoPicture());
+    Image1->setToolTip("Weitere Infos im Lorvenbuch 21 \r\n\r\n" + MakerWebHost);
+    Image2->SetPicture(MakeCircuitPicture());
+    Image4->SetPicture(MakeLampPicture(LampColour::Yellow));
+    Image5->SetPicture(MakeLampPicture(LampColour::Red));
+    Image6->SetPicture(MakeLampPicture(LampColour::Green));
+    Image7->SetPicture(MakeLampPicture(LampColour::Magenta));
+    image3Canvas_ = std::make_unique<Canvas>(Image3->width(), Image3->height());
+    Image3->AttachCanvas(image3Canvas_.get());
+
+    Timer1 = new IntervalTimer(333, this);
+    Timer2 = new IntervalTimer(100, this);
+
+    LatchSpeedButtonsAsGroup();
+    ConnectHandlers();
+}
+
+TForm1::~TForm1() {
+    RunHandler([this] { FormDestroy(); });
+    Image3->AttachCanvas(nullptr);
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::SetShowHint(bool on) {
+    showHint_ = on;
+    ClientArea->setToolTip(on ? kWindowHint : QString());
+}
+
+void TForm1::SetStatus(const QString& status) {
+    Label8->setText(status);
+    Label8->adjustSize();
+}
+
+void TForm1::FormCreate() {
+    RunCommandLine(("stty clocal -F " + DeviceNames.converter).toStdString());
+    ProbeSerialPorts(*this);
+    ApplicationTitle = "Velmora " + VersionText;
+    Label11->setEnabled(false);
+    // Qt widgets always paint through an off-screen buffer; nothing to switch.
+    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    MenuItem23->setEnabled(false);
+    SetStatus(" --- ");
+}
+
+void TForm1::FormClose() {
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
+    ReleaseSerialPort();
+}
+
+void TForm1::FormDestroy() {
+    CloseConnectedPort();
+}
+
+void TForm1::MenuItem5Click() {
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    close();
+}
+
+void TForm1::MenuItem6Click() {
+    MenuItem6->menuAction()->setChecked(false);
+    MenuItem6->setDefaultAction(nullptr);
+}
+
+void TForm1::MenuItem7Click() {
+    OpenDevice(DeviceNames.fixed[0]);
+}
+void TForm1::MenuItem8Click() {
+    OpenDevice(DeviceNames.fixed[1]);
+}
+void TForm1::MenuItem9Click() {
+    OpenDevice(DeviceNames.fixed[2]);
+}
+void TForm1::MenuItem10Click() {
+    OpenDevice(DeviceNames.fixed[3]);
+}
+void TForm1::MenuItem25Click() {
+    OpenDevice(DeviceNames.converter);
+}
+
+void TForm1::OpenPortAndStart() {
+    OpenPortDevice();
+    Timer1->SetInterval(333);
+    Timer1->SetEnabled(true);
+    PortClosed = false;
+    MenuItem23->setEnabled(true);
+    for (QLabel* readout : {Label1, Label2, Label4, Label5}) readout->show();
+    SetStatus(" -- ");
+    SpeedButton6->show();
+    SpeedButton6->setEnabled(true);
+    SpeedButton6->setChecked(true);
+    SpeedButton3->show();
+    SpeedButton3->setEnabled(true);
+    SpeedButton4->show();
+    SpeedButton5->show();
+    RadioGroup1->show();
+    SetShowHint(false);
+    Panel1->show();
+    GroupBox1->show();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        RunHandler([this] { FormClose(); });
+    }
+    event->accept();
+}
+
+namespace {
+
+template <typename Sender, typename Signal>
+void Bind(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)()) {
+    QObject::connect(sender, signal, form,
+                     [form, handler] { RunHandler([form, handler] { (form->*handler)(); }); });
+}
+
+}  // namespace
+
+void TForm1::ConnectHandlers() {
+    Bind(this, MenuItem1, &QMenu::aboutToShow, &TForm1::MenuItem1Click);
+    Bind(this, MenuItem5, &QAction::triggered, &TForm1::MenuItem5Click);
+    Bind(this, MenuItem6, &QMenu::aboutToShow, &TForm1::MenuItem6Click);
+    Bind(this, MenuItem7, &QAction::triggered, &TForm1::MenuItem7Click);
+    Bind(this, MenuItem8, &QAction::triggered, &TForm1::MenuItem8Click);
+    Bind(this, MenuItem9, &QAction::triggered, &TForm1::MenuItem9Click);
+    Bind(this, MenuItem10, &QAction::triggered, &TForm1::MenuItem10Click);
+    Bind(this, MenuItem25, &QAction::triggered, &TForm1::MenuItem25Click);
+}
+
+// A pressed button releases the others of the group; a click on the pressed
+// one releases it, so all may be up.
+void TForm1::LatchSpeedButtonsAsGroup() {
+    const QList<QToolButton*> group{SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6};
+    for (QToolButton* button : group) {
+        connect(button, &QToolButton::toggled, this, [group, button](bool down) {
+            if (!down) return;
+            for (QToolButton* other : group)
+                if (other != button) other->setChecked(false);
+        });
+    }
+}
+
+void TForm1::OpenDevice(const QString& device) {
+    PortDevice = device;
+    OpenPortAndStart();
+}
+
+void TForm1::EnableComItem(int index) {
+    QAction* const items[] = {MenuItem7, MenuItem8, MenuItem9, MenuItem10};
+    items[index]->setEnabled(true);
+}
+
+void TForm1::EnableConverterItem() {
+    MenuItem25->setEnabled(true);
+}
+
+void TForm1::ShowMessageBox(const QString& text, const QString& caption) {
+    ::ShowMessageBox(text, caption);
+}
+
+std::unique_ptr<TForm1> CreateForm1() {
+    auto form = std::make_unique<TForm1>();
+    RunHandler([&form] { form->FormCreate(); });
+    return form;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/interval_timer.h"
+#include "device/board_link.h"
+#include "ui_form1.h"
+
+class Canvas;
+
+// The save dialog's settings; the dialog itself is made when it is used.
+struct SaveDialogSettings {
+    QString title;
+    QString filter;
+    QString defaultSuffix;
+};
+
+// The program's only window. Its components come from the stored window
+// description; its handlers stay thin and call the code of their folders.
+class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView {
+    Q_OBJECT
+
+  public:
+    // Builds the window from its description; FormCreate has not run yet.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    IntervalTimer* Timer1;
+    IntervalTimer* Timer2;
+    SaveDialogSettings SaveDialog1;
+
+    Canvas& Image3Canvas() { return *image3Canvas_; }
+
+    // The window's own hint, shown over its free background while on.
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool on);
+
+    // The interface status, the caption of Label8, which sizes itself to it.
+    QString Status() const { return Label8->text(); }
+    void SetStatus(const QString& status) override;
+
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+    void MenuItem1Click() {}
+    void MenuItem5Click();
+    void MenuItem6Click();
+    void MenuItem7Click();
+    void MenuItem8Click();
+    void MenuItem9Click();
+    void MenuItem10Click();
+    void MenuItem25Click();
+    void OpenPortAndStart() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ConnectHandlers();
+    void LatchSpeedButtonsAsGroup();
+    void OpenDevice(const QString& device);
+
+    void EnableComItem(int index) override;
+    void EnableConverterItem() override;
+    void ShowMessageBox(const QString& text, const QString& caption) override;
+
+    std::unique_ptr<Canvas> image3Canvas_;
+    bool showHint_ = true;
+    bool closing_ = false;
+};
+
+// The main window, set before FormCreate runs.
+extern TForm1* Form1;
+// The application's title, which the first monitor tick takes over.
+extern QString ApplicationTitle;
+
+// Builds the main window, makes it Form1 and runs FormCreate, as the
+// application does at start.
+std::unique_ptr<TForm1> CreateForm1();

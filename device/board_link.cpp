@@ -1,0 +1,97 @@
+#include "device/board_link.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/build_texts.h"
+
+namespace {
+
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void ApplyLineSettings() {
+    SerialPort->Config(19200, 8, BlockSerial::Parity::None, 1, false, false);
+}
+
+}  // namespace
+
+bool IdentifyExchange() {
+    for (int drained = 0; drained < 3; ++drained) SerialPort->RecvByte(2);
+    SerialPort->SendByte(kIdentifyRequest);
+    SleepMs(2);
+    return SerialPort->RecvByte(2) == kIdentifyAnswer;
+}
+
+TSample MonitorSampleExchange() {
+    SerialPort->SendByte(kSampleRequest);
+    SleepMs(9);
+    TSample sample{};
+    for (std::uint8_t& channel : sample) channel = SerialPort->RecvByte(2);
+    return sample;
+}
+
+void RecordingSampleExchange() {
+    SerialPort->SendByte(kSampleRequest);
+    SleepMs(10);
+    SerialPort->RecvBufferEx(RxBuffer.data(), static_cast<int>(RxBuffer.size()), 18);
+}
+
+void OpenPortDevice() {
+    if (!PortClosed) SerialPort->CloseSocket();
+    SerialPort->Connect(PortDevice);
+    ApplyLineSettings();
+    SerialPort->SetDTR(true);
+    SerialPort->SetRTS(true);
+}
+
+void ReleaseSerialPort() {
+    if (!PortClosed && SerialPort) SerialPort->CloseSocket();
+    SerialPort.reset();
+}
+
+void CloseConnectedPort() {
+    if (SerialPort && SerialPort->InstanceActive()) SerialPort->CloseSocket();
+}
+
+void ProbeSerialPorts(ProbeView& view) {
+    SerialPort = std::make_unique<BlockSerial>();
+    for (int index = 0; index < 4; ++index) {
+        try {
+            PortDevice = DeviceNames.fixed[index];
+            SerialPort->Connect(PortDevice);
+            ApplyLineSettings();
+            SerialPort->SetDTR(true);
+            SerialPort->SetRTS(true);
+            if (SerialPort->CanWrite(1000)) view.EnableComItem(index);
+        } catch (...) {
+            // A device that misbehaves must not keep the others untested.
+        }
+        SerialPort->CloseSocket();
+    }
+
+    PortDevice = DeviceNames.converter;
+    SerialPort->Connect(PortDevice);
+    SleepMs(100);
+    ApplyLineSettings();
+    SleepMs(100);
+    if (SerialPort->CanWrite(0)) {
+        SerialPort->SetDTR(true);
+        SerialPort->SetRTS(true);
+        view.EnableConverterItem();
+        view.ShowMessageBox(QString("WELCOME to Velmora\r\rSUCCESS: USB-SER-CONVTR FOUND"),
+                            VersionText);
+        view.OpenPortAndStart();
+        if (IdentifyExchange()) {
+            view.SetStatus(" OK ");
+            return;
+        }
+        view.SetStatus(" ? ");
+    } else {
+        view.ShowMessageBox(QString("WELCOME to Velmora\r\rno USB-SER-Converter found"),
+                            VersionText);
+    }
+    SerialPort->CloseSocket();
+    PortClosed = true;
+}

@@ -1,0 +1,136 @@
+#include "tests/sim_board.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+SimBoard::SimBoard() {
+    char name[128] = {};
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    path_ = QString::fromLocal8Bit(name);
+    // Raw, so that request bytes pass the line discipline untouched and
+    // answers are not echoed back to the board.
+    termios settings{};
+    ::tcgetattr(slave_, &settings);
+    ::cfmakeraw(&settings);
+    ::tcsetattr(slave_, TCSANOW, &settings);
+    if (::pipe(wake_) != 0) throw std::runtime_error("pipe failed");
+    thread_ = std::thread([this] { Run(); });
+}
+
+SimBoard::~SimBoard() {
+    stop_ = true;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(wake_[1], &byte, 1);
+    if (thread_.joinable()) thread_.join();
+    for (const int fd : {master_, slave_, wake_[0], wake_[1]})
+        if (fd >= 0) ::close(fd);
+}
+
+void SimBoard::SetSampleAnswer(std::vector<std::uint8_t> bytes) {
+    const std::lock_guard lock(mutex_);
+    sampleAnswer_ = std::move(bytes);
+}
+
+void SimBoard::SetSample(std::uint8_t ch1, std::uint8_t ch2, std::uint8_t ch3, std::uint8_t ch4) {
+    SetSampleAnswer({ch1, ch2, ch3, ch4});
+}
+
+void SimBoard::SetIdentifyAnswer(std::uint8_t answer) {
+    const std::lock_guard lock(mutex_);
+    identifyAnswer_ = answer;
+}
+
+void SimBoard::SetSilent(bool silent) {
+    const std::lock_guard lock(mutex_);
+    silent_ = silent;
+}
+
+void SimBoard::SetIdentifyDelay(std::chrono::milliseconds delay) {
+    const std::lock_guard lock(mutex_);
+    identifyDelay_ = delay;
+}
+
+void SimBoard::SetSampleDelay(std::chrono::milliseconds delay) {
+    const std::lock_guard lock(mutex_);
+    sampleDelay_ = delay;
+}
+
+void SimBoard::SendUnasked(const std::vector<std::uint8_t>& bytes) {
+    Write(bytes);
+}
+
+std::vector<std::uint8_t> SimBoard::Received() const {
+    const std::lock_guard lock(mutex_);
+    return received_;
+}
+
+bool SimBoard::WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return received_changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
+}
+
+void SimBoard::ClearReceived() {
+    const std::lock_guard lock(mutex_);
+    received_.clear();
+}
+
+void SimBoard::HangUp() {
+    stop_ = true;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(wake_[1], &byte, 1);
+    if (thread_.joinable()) thread_.join();
+    ::close(master_);
+    master_ = -1;
+    ::close(slave_);
+    slave_ = -1;
+}
+
+void SimBoard::Run() {
+    while (!stop_) {
+        pollfd watch[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(watch, 2, -1) < 0) continue;
+        if (stop_ || (watch[1].revents & POLLIN)) break;
+        if (!(watch[0].revents & POLLIN)) continue;
+        std::uint8_t bytes[64];
+        const ssize_t count = ::read(master_, bytes, sizeof bytes);
+        if (count <= 0) continue;
+        for (ssize_t i = 0; i < count; ++i) {
+            {
+                const std::lock_guard lock(mutex_);
+                received_.push_back(bytes[i]);
+            }
+            received_changed_.notify_all();
+            Answer(bytes[i]);
+        }
+    }
+}
+
+void SimBoard::Answer(std::uint8_t request) {
+    std::vector<std::uint8_t> answer;
+    std::chrono::milliseconds delay{0};
+    {
+        const std::lock_guard lock(mutex_);
+        if (silent_) return;
+        if (request == 0x6F) {
+            answer = {identifyAnswer_};
+            delay = identifyDelay_;
+        } else if (request == 0x00) {
+            answer = sampleAnswer_;
+            delay = sampleDelay_;
+        }
+    }
+    if (answer.empty()) return;
+    if (delay.count() > 0) std::this_thread::sleep_for(delay);
+    Write(answer);
+}
+
+void SimBoard::Write(const std::vector<std::uint8_t>& bytes) {
+    if (master_ < 0 || bytes.empty()) return;
+    [[maybe_unused]] const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A stand-in for the A/D board at the far end of a pseudo-terminal. It
+// answers the identify request and the sample request from a thread of its
+// own, and can be told to misbehave in the ways a real board or line does.
+class SimBoard {
+  public:
+    SimBoard();
+    ~SimBoard();
+    SimBoard(const SimBoard&) = delete;
+    SimBoard& operator=(const SimBoard&) = delete;
+
+    // The device the program opens to reach this board.
+    QString DevicePath() const { return path_; }
+
+    // What the board answers to a sample request: four bytes normally, fewer
+    // for a short answer, more for a surplus byte.
+    void SetSampleAnswer(std::vector<std::uint8_t> bytes);
+    void SetSample(std::uint8_t ch1, std::uint8_t ch2, std::uint8_t ch3, std::uint8_t ch4);
+    void SetIdentifyAnswer(std::uint8_t answer);
+    // A silent board takes requests and answers nothing (unplugged, unpowered).
+    void SetSilent(bool silent);
+    void SetIdentifyDelay(std::chrono::milliseconds delay);
+    void SetSampleDelay(std::chrono::milliseconds delay);
+
+    // Bytes the board sends unasked, as if left over from earlier.
+    void SendUnasked(const std::vector<std::uint8_t>& bytes);
+
+    // Every byte the host has sent so far.
+    std::vector<std::uint8_t> Received() const;
+    bool WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
+    void ClearReceived();
+
+    // The far end goes away, as when a converter is pulled out.
+    void HangUp();
+
+  private:
+    void Run();
+    void Answer(std::uint8_t request);
+    void Write(const std::vector<std::uint8_t>& bytes);
+
+    int master_ = -1;
+    int slave_ = -1;
+    int wake_[2] = {-1, -1};
+    QString path_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable received_changed_;
+    std::vector<std::uint8_t> received_;
+    std::vector<std::uint8_t> sampleAnswer_{0, 0, 0, 0};
+    std::uint8_t identifyAnswer_ = 0xDE;
+    bool silent_ = false;
+    std::chrono::milliseconds identifyDelay_{0};
+    std::chrono::milliseconds sampleDelay_{0};
+};

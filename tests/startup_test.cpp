@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "app/build_texts.h"
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "app/program_state.h"
+#include "tests/qt_print.h"
+#include "tests/sim_board.h"
+#include "tests/stand_ins.h"
+
+namespace {
+
+struct Box {
+    QString text;
+    QString caption;
+};
+
+// Start-up and shutdown of the real window against simulated devices, with
+// stand-ins for the outside programs and recorders for the modal boxes.
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetProgramState();
+        standIns.Add("stty");
+        ShowMessageBox = [this](const QString& text, const QString& caption) {
+            boxes.push_back({text, caption});
+        };
+        ShowErrorReport = [this](const QString& text) {
+            errors.push_back(text);
+            return true;
+        };
+    }
+    void TearDown() override {
+        form.reset();
+        ResetProgramState();
+        RestoreStandardDialogs();
+        DeviceNames = StandardDeviceNames();
+    }
+    void Start(const QString& converterDevice) {
+        DeviceNames.fixed = {com1.DevicePath(), com2.DevicePath(), com3.DevicePath(),
+                             com4.DevicePath()};
+        DeviceNames.converter = converterDevice;
+        form = CreateForm1();
+    }
+    bool MeasuringScreen() const {
+        for (QWidget* part :
+             std::initializer_list<QWidget*>{form->Label1, form->Label2, form->Label4, form->Label5,
+                                             form->Panel1, form->RadioGroup1, form->GroupBox1})
+            if (part->isHidden()) return false;
+        return !form->ShowHint();
+    }
+    bool StartScreen() const {
+        for (QWidget* part :
+             std::initializer_list<QWidget*>{form->Label1, form->Label2, form->Label4, form->Label5,
+                                             form->Panel1, form->RadioGroup1, form->GroupBox1})
+            if (!part->isHidden()) return false;
+        return form->ShowHint() && !form->Image1->isHidden() && !form->Image3->isHidden();
+    }
+    bool ComItemsEnabled() const {
+        return form->MenuItem7->isEnabled() && form->MenuItem8->isEnabled() &&
+               form->MenuItem9->isEnabled() && form->MenuItem10->isEnabled();
+    }
+
+    StandIns standIns;
+    SimBoard com1, com2, com3, com4, converter;
+    std::unique_ptr<TForm1> form;
+    std::vector<Box> boxes;
+    std::vector<QString> errors;
+};
+
+TEST_F(StartupTest, SttyRunsOnceForTheConverterBeforeTheProbe) {
+    Start("/dev/no-such-converter");
+    EXPECT_EQ(standIns.Runs("stty"),
+              (QList<QStringList>{{"clocal", "-F", "/dev/no-such-converter"}}));
+}
+
+TEST_F(StartupTest, NoConverter) {
+    Start("/dev/no-such-converter");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "WELCOME to Velmora\r\rno USB-SER-Converter found");
+    EXPECT_EQ(boxes[0].caption, "Ver. 11.06");
+    EXPECT_TRUE(StartScreen());
+    EXPECT_TRUE(ComItemsEnabled());
+    EXPECT_FALSE(form->MenuItem25->isEnabled());
+    EXPECT_EQ(form->Status(), " --- ");
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_EQ(ApplicationTitle, "Velmora Ver. 11.06");
+    EXPECT_FALSE(form->Label11->isEnabled());
+    EXPECT_FALSE(form->MenuItem23->isEnabled());
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StartupTest, ConverterAndBoardAnswering) {
+    Start(converter.DevicePath());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "WELCOME to Velmora\r\rSUCCESS: USB-SER-CONVTR FOUND");
+    EXPECT_EQ(boxes[0].caption, "Ver. 11.06");
+    EXPECT_TRUE(MeasuringScreen());
+    EXPECT_TRUE(form->MenuItem25->isEnabled());
+    EXPECT_TRUE(ComItemsEnabled());
+    EXPECT_FALSE(form->MenuItem23->isEnabled()) << "start-up disables it again";
+    EXPECT_EQ(form->Status(), " --- ");
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_EQ(form->Timer1->Interval(), 333);
+    EXPECT_TRUE(SerialPort->InstanceActive());
+    EXPECT_FALSE(PortClosed);
+    EXPECT_EQ(ApplicationTitle, "Velmora Ver. 11.06");
+    EXPECT_EQ(converter.Received(), std::vector<std::uint8_t>{0x6F});
+}
+
+TEST_F(StartupTest, ConverterWithSilentBoard) {
+    converter.SetSilent(true);
+    Start(converter.DevicePath());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "WELCOME to Velmora\r\rSUCCESS: USB-SER-CONVTR FOUND");
+    EXPECT_TRUE(MeasuringScreen());
+    EXPECT_TRUE(form->MenuItem25->isEnabled());
+    EXPECT_FALSE(form->MenuItem23->isEnabled());
+    EXPECT_EQ(form->Status(), " --- ");
+    EXPECT_TRUE(form->Timer1->Enabled()) << "the tick runs on against the closed port";
+    EXPECT_FALSE(SerialPort->InstanceActive());
+    EXPECT_TRUE(PortClosed);
+}
+
+TEST_F(StartupTest, SttyNotOnThePath) {
+    standIns.Remove("stty");
+    {
+        StandIns bare(/*keepSystemPath=*/false);
+        Start(converter.DevicePath());
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Executable not found: \"stty\"");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(StartScreen());
+    for (QAction* item :
+         {form->MenuItem7, form->MenuItem8, form->MenuItem9, form->MenuItem10, form->MenuItem25})
+        EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(form->Status(), "----");
+    EXPECT_TRUE(form->Label11->isEnabled());
+    EXPECT_NE(ApplicationTitle, "Velmora Ver. 11.06");
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(SerialPort);
+    EXPECT_TRUE(converter.Received().empty());
+
+    form->show();
+    form->MenuItem5->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(errors.size(), 1u) << "quitting raises nothing";
+}
+
+TEST_F(StartupTest, ComItemOpensItsDeviceAndShowsTheMeasuringScreen) {
+    Start("/dev/no-such-converter");
+    com4.SetSample(1, 2, 3, 4);
+    form->MenuItem10->trigger();
+    EXPECT_EQ(PortDevice, com4.DevicePath());
+    EXPECT_TRUE(SerialPort->InstanceActive());
+    EXPECT_FALSE(PortClosed);
+    EXPECT_TRUE(MeasuringScreen());
+    EXPECT_EQ(form->Status(), " -- ");
+    EXPECT_TRUE(form->MenuItem23->isEnabled());
+    EXPECT_TRUE(form->SpeedButton6->isEnabled());
+    EXPECT_TRUE(form->SpeedButton6->isChecked());
+    EXPECT_TRUE(form->SpeedButton3->isEnabled());
+    EXPECT_FALSE(form->SpeedButton4->isEnabled());
+    EXPECT_FALSE(form->SpeedButton5->isEnabled());
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_EQ(MonitorSampleExchange(), (TSample{1, 2, 3, 4}));
+}
+
+TEST_F(StartupTest, ChoosingAnotherItemClosesTheFirstDevice) {
+    Start("/dev/no-such-converter");
+    form->MenuItem7->trigger();
+    form->MenuItem8->trigger();
+    com1.SetSample(9, 9, 9, 9);
+    com2.SetSample(2, 2, 2, 2);
+    EXPECT_EQ(MonitorSampleExchange(), (TSample{2, 2, 2, 2}));
+    EXPECT_TRUE(com1.Received().empty());
+}
+
+TEST_F(StartupTest, ChosenDeviceThatNoLongerOpens) {
+    Start("/dev/no-such-converter");
+    DeviceNames.fixed[0] = "/dev/no-such-serial-device";
+    form->MenuItem7->trigger();
+    EXPECT_FALSE(SerialPort->InstanceActive());
+    EXPECT_FALSE(PortClosed);
+    EXPECT_TRUE(MeasuringScreen());
+    EXPECT_EQ(form->Status(), " -- ");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StartupTest, QuitStopsTimersWaitsAndLetsThePortGo) {
+    Start(converter.DevicePath());
+    form->show();
+    const QString lock = "/var/lock/LCK.." + converter.DevicePath().mid(5).replace('/', '_');
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    QElapsedTimer clock;
+    clock.start();
+    form->MenuItem5->trigger();
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_FALSE(form->Timer2->Enabled());
+    EXPECT_FALSE(SerialPort);
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StartupTest, CloseBoxStopsTimersBeforeThePortGoes) {
+    Start(converter.DevicePath());
+    form->show();
+    form->Timer2->SetEnabled(true);
+    QElapsedTimer clock;
+    clock.start();
+    form->close();
+    EXPECT_LT(clock.elapsed(), 300) << "no wait without Quit";
+    EXPECT_FALSE(form->Timer1->Clock().isActive());
+    EXPECT_FALSE(form->Timer2->Clock().isActive());
+    EXPECT_FALSE(SerialPort);
+}
+
+TEST_F(StartupTest, DestroyingTheWindowWithoutCloseClosesTheOpenPort) {
+    Start(converter.DevicePath());
+    const QString lock = "/var/lock/LCK.." + converter.DevicePath().mid(5).replace('/', '_');
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    form.reset();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+class HandlerErrorTest : public ::testing::Test {
+  protected:
+    void TearDown() override { RestoreStandardDialogs(); }
+};
+
+TEST_F(HandlerErrorTest, UncaughtErrorIsReportedAndOkGoesOn) {
+    std::vector<QString> reports;
+    bool ended = false;
+    ShowErrorReport = [&](const QString& text) {
+        reports.push_back(text);
+        return true;
+    };
+    EndProgramNow = [&] { ended = true; };
+    bool after = false;
+    RunHandler([] { throw std::runtime_error("Access denied"); });
+    RunHandler([&] { after = true; });
+    EXPECT_EQ(reports, std::vector<QString>{"Access denied"});
+    EXPECT_TRUE(after);
+    EXPECT_FALSE(ended);
+}
+
+TEST_F(HandlerErrorTest, CancelEndsTheProgram) {
+    bool ended = false;
+    ShowErrorReport = [](const QString&) { return false; };
+    EndProgramNow = [&] { ended = true; };
+    RunHandler([] { throw std::runtime_error("Disk Full"); });
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(HandlerErrorTest, EndingTheProgramExitsAtOnce) {
+    EXPECT_EXIT(EndProgramStandard(), ::testing::ExitedWithCode(EXIT_FAILURE), "");
+}
+
+}  // namespace
