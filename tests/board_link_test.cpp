@@ -197,9 +197,14 @@ class ProbeTest : public ::testing::Test {
         ResetLinkState();
         DeviceNames = StandardDeviceNames();
     }
-    void UseDevices(const std::array<QString, 4>& fixed, const QString& converter) {
+    void UseDevices(const std::array<QString, 4>& fixed, const QString& converterDevice) {
         DeviceNames.fixed = fixed;
-        DeviceNames.converter = converter;
+        DeviceNames.converter = converterDevice;
+    }
+    // The four simulated fixed devices and the given converter.
+    void UseBoards(const QString& converterDevice) {
+        UseDevices({com1.DevicePath(), com2.DevicePath(), com3.DevicePath(), com4.DevicePath()},
+                   converterDevice);
     }
 
     SimBoard com1, com2, com3, com4, converter;
@@ -207,8 +212,7 @@ class ProbeTest : public ::testing::Test {
 };
 
 TEST_F(ProbeTest, NoConverter) {
-    UseDevices({com1.DevicePath(), com2.DevicePath(), com3.DevicePath(), com4.DevicePath()},
-               "/dev/no-such-converter");
+    UseBoards("/dev/no-such-converter");
     ProbeSerialPorts(view);
     EXPECT_EQ(view.comItems, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(view.converterItem);
@@ -224,8 +228,7 @@ TEST_F(ProbeTest, NoConverter) {
 }
 
 TEST_F(ProbeTest, ConverterAndBoardAnswering) {
-    UseDevices({com1.DevicePath(), com2.DevicePath(), com3.DevicePath(), com4.DevicePath()},
-               converter.DevicePath());
+    UseBoards(converter.DevicePath());
     ProbeSerialPorts(view);
     EXPECT_EQ(view.comItems, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_TRUE(view.converterItem);
@@ -245,8 +248,7 @@ TEST_F(ProbeTest, ConverterAndBoardAnswering) {
 
 TEST_F(ProbeTest, ConverterWithSilentBoardIsClosedAgain) {
     converter.SetSilent(true);
-    UseDevices({com1.DevicePath(), com2.DevicePath(), com3.DevicePath(), com4.DevicePath()},
-               converter.DevicePath());
+    UseBoards(converter.DevicePath());
     ProbeSerialPorts(view);
     EXPECT_TRUE(view.converterItem);
     EXPECT_EQ(view.opened, 1);
