@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLayout>
+#include <QPainter>
 #include <chrono>
 #include <thread>
 
@@ -11,6 +12,8 @@
 #include "app/dialogs.h"
 #include "app/form_description.h"
 #include "display/canvas.h"
+#include "measure/measure_state.h"
+#include "measure/monitor_tick.h"
 #include "resources/artwork.h"
 
 TForm1* Form1 = nullptr;
@@ -46,6 +49,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Image7->SetPicture(MakeLampPicture(LampColour::Magenta));
     image3Canvas_ = std::make_unique<Canvas>(Image3->width(), Image3->height());
     Image3->AttachCanvas(image3Canvas_.get());
+    BindChart(image3Canvas_.get(), this);
+    ClientArea->installEventFilter(this);
 
     Timer1 = new IntervalTimer(333, this);
     Timer2 = new IntervalTimer(100, this);
@@ -56,6 +61,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 TForm1::~TForm1() {
     RunHandler([this] { FormDestroy(); });
+    BindChart(nullptr, nullptr);
     Image3->AttachCanvas(nullptr);
     if (Form1 == this) Form1 = nullptr;
 }
@@ -135,9 +141,23 @@ void TForm1::OpenPortAndStart() {
     SpeedButton4->show();
     SpeedButton5->show();
     RadioGroup1->show();
+    DrawChart(kLiveBackground, true);
     SetShowHint(false);
     Panel1->show();
+    Image3Canvas().TextOut(128, 128, "WILLKOMMEN bei Velmora " + VersionText);
     GroupBox1->show();
+}
+
+void TForm1::Timer1Timer() {
+    MonitorTick(*this);
+}
+
+void TForm1::Label11Click() {
+    ResetOverrange(*this);
+}
+
+void TForm1::Image3MouseEnter() {
+    NoInterface = false;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -167,6 +187,9 @@ void TForm1::ConnectHandlers() {
     Bind(this, MenuItem9, &QAction::triggered, &TForm1::MenuItem9Click);
     Bind(this, MenuItem10, &QAction::triggered, &TForm1::MenuItem10Click);
     Bind(this, MenuItem25, &QAction::triggered, &TForm1::MenuItem25Click);
+    Bind(this, Timer1, &IntervalTimer::OnTimer, &TForm1::Timer1Timer);
+    Bind(this, Label11, &ClickLabel::Click, &TForm1::Label11Click);
+    Bind(this, Image3, &PictureBox::MouseEnter, &TForm1::Image3MouseEnter);
 }
 
 // A pressed button releases the others of the group; a click on the pressed
@@ -198,6 +221,33 @@ void TForm1::EnableConverterItem() {
 
 void TForm1::ShowMessageBox(const QString& text, const QString& caption) {
     ::ShowMessageBox(text, caption);
+}
+
+TColor TForm1::WindowColor() const {
+    return FromQColor(ClientArea->palette().color(QPalette::Window));
+}
+
+// Qt draws on a widget only inside its paint event, so the line is kept and
+// painted there from the first time the chart draws it.
+void TForm1::DrawWindowLine(int x1, int y1, int x2, int y2, int width, TColor colour) {
+    windowLine_ = WindowLine{x1, y1, x2, y2, width, colour};
+    ClientArea->update();
+}
+
+void TForm1::PaintWindowLine() {
+    if (!windowLine_) return;
+    QPainter painter(ClientArea);
+    QPen pen(ToQColor(windowLine_->colour));
+    pen.setWidth(windowLine_->width);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawLine(windowLine_->x1, windowLine_->y1, windowLine_->x2, windowLine_->y2);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The window's background is filled before this, its components after.
+    if (watched == ClientArea && event->type() == QEvent::Paint) PaintWindowLine();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 std::unique_ptr<TForm1> CreateForm1() {

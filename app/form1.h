@@ -2,9 +2,11 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 #include "app/interval_timer.h"
 #include "device/board_link.h"
+#include "display/chart.h"
 #include "ui_form1.h"
 
 class Canvas;
@@ -18,7 +20,7 @@ struct SaveDialogSettings {
 
 // The program's only window. Its components come from the stored window
 // description; its handlers stay thin and call the code of their folders.
-class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView {
+class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView, private WindowCanvas {
     Q_OBJECT
 
   public:
@@ -52,9 +54,13 @@ class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView {
     void MenuItem10Click();
     void MenuItem25Click();
     void OpenPortAndStart() override;
+    void Timer1Timer();
+    void Label11Click();
+    void Image3MouseEnter();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ConnectHandlers();
@@ -65,7 +71,18 @@ class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView {
     void EnableConverterItem() override;
     void ShowMessageBox(const QString& text, const QString& caption) override;
 
+    int WindowHeight() const override { return height(); }
+    TColor WindowColor() const override;
+    void DrawWindowLine(int x1, int y1, int x2, int y2, int width, TColor colour) override;
+    void PaintWindowLine();
+
+    struct WindowLine {
+        int x1, y1, x2, y2, width;
+        TColor colour;
+    };
+
     std::unique_ptr<Canvas> image3Canvas_;
+    std::optional<WindowLine> windowLine_;
     bool showHint_ = true;
     bool closing_ = false;
 };

@@ -18,8 +18,8 @@ void PictureBox::AttachCanvas(Canvas* canvas) {
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (canvas_) {
-        if (!canvas_->Drawn()) return;
-        painter.drawImage(0, 0, canvas_->Image());
+        canvas_->Presented();
+        if (canvas_->Drawn()) painter.drawImage(0, 0, canvas_->Image());
     } else if (!picture_.isNull()) {
         painter.drawImage(0, 0, picture_);
     }

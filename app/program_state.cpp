@@ -2,8 +2,14 @@
 
 #include "app/form1.h"
 #include "device/link_state.h"
+#include "display/chart.h"
+#include "display/run_settings.h"
+#include "measure/measure_state.h"
 
 void ResetProgramState() {
     ResetLinkState();
+    ResetMeasureState();
+    ResetRunSettings();
+    ResetChartState();
     ApplicationTitle.clear();
 }

@@ -2,9 +2,19 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QRgb ToRgb(TColor colour) {
+    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+}  // namespace
 
 QColor ToQColor(TColor colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return QColor(ToRgb(colour));
 }
 
 TColor FromQColor(const QColor& colour) {
@@ -13,112 +23,99 @@ TColor FromQColor(const QColor& colour) {
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), image_(width, height, QImage::Format_RGB32) {
+    : width_(width),
+      height_(height),
+      image_(width, height, QImage::Format_RGB32),
+      font_(QGuiApplication::font()) {
+    font_.setStyleStrategy(QFont::NoAntialias);
     image_.fill(Qt::white);
-    font_ = QGuiApplication::font();
-}
-
-Canvas::~Canvas() {
-    EndPainting();
 }
 
 void Canvas::SetHeight(int height) {
     if (height == height_) return;
-    EndPainting();
     QImage resized(width_, height, QImage::Format_RGB32);
     resized.fill(Qt::white);
-    {
-        QPainter copier(&resized);
-        copier.drawImage(0, 0, image_);
-    }
+    for (int y = 0; y < std::min(height, height_); ++y)
+        std::copy_n(image_.constScanLine(y), image_.bytesPerLine(), resized.scanLine(y));
     image_ = resized;
     height_ = height;
     Changed();
 }
 
-void Canvas::SetPenColor(TColor colour) {
-    penColor_ = colour;
-    ApplyPen();
-}
-
-void Canvas::SetPenWidth(int width) {
-    penWidth_ = width;
-    ApplyPen();
-}
-
-void Canvas::SetPenStyle(PenStyle style) {
-    penStyle_ = style;
-    ApplyPen();
-}
-
-void Canvas::SetBrushColor(TColor colour) {
-    brushColor_ = colour;
-}
-
-void Canvas::SetFontHeight(int pixels) {
-    font_.setPixelSize(pixels);
-    if (painter_) painter_->setFont(font_);
+void Canvas::Fill(int x1, int y1, int x2, int y2, QRgb colour) {
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, width_);
+    y2 = std::min(y2, height_);
+    for (int y = y1; y < y2; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(row + x1, row + std::max(x1, x2), colour);
+    }
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
-    QPainter& painter = Painter();
-    const QRect area(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
-    painter.fillRect(area, ToQColor(brushColor_));
+    Fill(x1, y1, x2, y2, ToRgb(brushColor_));
     const int edge = std::max(1, penWidth_);
-    const QColor outline = ToQColor(penColor_);
-    painter.fillRect(QRect(area.left(), area.top(), area.width(), edge), outline);
-    painter.fillRect(QRect(area.left(), area.bottom() - edge + 1, area.width(), edge), outline);
-    painter.fillRect(QRect(area.left(), area.top(), edge, area.height()), outline);
-    painter.fillRect(QRect(area.right() - edge + 1, area.top(), edge, area.height()), outline);
+    const QRgb outline = ToRgb(penColor_);
+    Fill(x1, y1, x2, y1 + edge, outline);
+    Fill(x1, y2 - edge, x2, y2, outline);
+    Fill(x1, y1, x1 + edge, y2, outline);
+    Fill(x2 - edge, y1, x2, y2, outline);
     Changed();
 }
 
 void Canvas::Line(int x1, int y1, int x2, int y2) {
-    Painter().drawLine(x1, y1, x2, y2);
+    const QRgb colour = ToRgb(penColor_);
+    const int size = std::max(1, penWidth_);
+    const int before = (size - 1) / 2 + (size % 2 == 0 ? 1 : 0);  // 2 px: the point and one above
+    const int stride = static_cast<int>(image_.bytesPerLine() / sizeof(QRgb));
+    QRgb* const pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int stepX = x1 < x2 ? 1 : -1;
+    const int stepY = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (int point = 0;; ++point) {
+        if (penStyle_ == PenStyle::Solid || point % 2 == 0) {
+            const int left = std::max(x - before, 0);
+            const int top = std::max(y - before, 0);
+            const int right = std::min(x - before + size, width_);
+            const int bottom = std::min(y - before + size, height_);
+            for (int row = top; row < bottom; ++row)
+                for (int column = left; column < right; ++column)
+                    pixels[row * stride + column] = colour;
+        }
+        if (x == x2 && y == y2) break;
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
     Changed();
 }
 
 void Canvas::TextOut(int x, int y, const QString& text) {
-    QPainter& painter = Painter();
-    painter.setPen(QColor(Qt::black));
-    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
-    ApplyPen();
+    {
+        QPainter painter(&image_);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font_);
+        painter.setPen(QColor(Qt::black));
+        painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
+    }
     Changed();
-}
-
-const QImage& Canvas::Image() {
-    EndPainting();
-    return image_;
-}
-
-QPainter& Canvas::Painter() {
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>(&image_);
-        painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->setRenderHint(QPainter::TextAntialiasing, false);
-        painter_->setFont(font_);
-        ApplyPen();
-    }
-    return *painter_;
-}
-
-void Canvas::ApplyPen() {
-    if (!painter_) return;
-    QPen pen(ToQColor(penColor_));
-    pen.setWidth(penWidth_);
-    pen.setStyle(penStyle_ == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
-    pen.setCapStyle(Qt::SquareCap);
-    painter_->setPen(pen);
-}
-
-void Canvas::EndPainting() {
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
-    }
 }
 
 void Canvas::Changed() {
     drawn_ = true;
-    if (onChange_) onChange_();
+    // One repaint request per shown frame; a replot makes thousands of calls.
+    if (repaintRequested_ || !onChange_) return;
+    repaintRequested_ = true;
+    onChange_();
 }

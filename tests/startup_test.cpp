@@ -8,44 +8,15 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/program_state.h"
+#include "display/chart.h"
 #include "tests/qt_print.h"
-#include "tests/sim_board.h"
-#include "tests/stand_ins.h"
+#include "tests/window_fixture.h"
 
 namespace {
 
-struct Box {
-    QString text;
-    QString caption;
-};
-
-// Start-up and shutdown of the real window against simulated devices, with
-// stand-ins for the outside programs and recorders for the modal boxes.
-class StartupTest : public ::testing::Test {
+// Start-up and shutdown of the real window.
+class StartupTest : public WindowFixture {
   protected:
-    void SetUp() override {
-        ResetProgramState();
-        standIns.Add("stty");
-        ShowMessageBox = [this](const QString& text, const QString& caption) {
-            boxes.push_back({text, caption});
-        };
-        ShowErrorReport = [this](const QString& text) {
-            errors.push_back(text);
-            return true;
-        };
-    }
-    void TearDown() override {
-        form.reset();
-        ResetProgramState();
-        RestoreStandardDialogs();
-        DeviceNames = StandardDeviceNames();
-    }
-    void Start(const QString& converterDevice) {
-        DeviceNames.fixed = {com1.DevicePath(), com2.DevicePath(), com3.DevicePath(),
-                             com4.DevicePath()};
-        DeviceNames.converter = converterDevice;
-        form = CreateForm1();
-    }
     bool MeasuringScreen() const {
         for (QWidget* part :
              std::initializer_list<QWidget*>{form->Label1, form->Label2, form->Label4, form->Label5,
@@ -64,12 +35,6 @@ class StartupTest : public ::testing::Test {
         return form->MenuItem7->isEnabled() && form->MenuItem8->isEnabled() &&
                form->MenuItem9->isEnabled() && form->MenuItem10->isEnabled();
     }
-
-    StandIns standIns;
-    SimBoard com1, com2, com3, com4, converter;
-    std::unique_ptr<TForm1> form;
-    std::vector<Box> boxes;
-    std::vector<QString> errors;
 };
 
 TEST_F(StartupTest, SttyRunsOnceForTheConverterBeforeTheProbe) {
@@ -171,6 +136,22 @@ TEST_F(StartupTest, ComItemOpensItsDeviceAndShowsTheMeasuringScreen) {
     EXPECT_FALSE(form->SpeedButton5->isEnabled());
     EXPECT_TRUE(form->Timer1->Enabled());
     EXPECT_EQ(MonitorSampleExchange(), (TSample{1, 2, 3, 4}));
+}
+
+TEST_F(StartupTest, OpeningAPortDrawsTheChartWithTheWelcomeText) {
+    Start("/dev/no-such-converter");
+    EXPECT_FALSE(form->Image3Canvas().Drawn());
+    form->MenuItem7->trigger();
+    const QImage& chart = form->Image3Canvas().Image();
+    EXPECT_TRUE(form->Image3Canvas().Drawn());
+    EXPECT_EQ(FromQColor(chart.pixelColor(300, 60)), kLiveBackground);
+    EXPECT_EQ(FromQColor(chart.pixelColor(300, 255)), kReplotColours[3])
+        << "the empty store replotted along the bottom row";
+    EXPECT_DOUBLE_EQ(XScale, 3.84);
+    int text = 0;
+    for (int y = 128; y < 137; ++y)
+        for (int x = 128; x < 260; ++x) text += chart.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_GT(text, 40) << "the welcome text at (128, 128)";
 }
 
 TEST_F(StartupTest, ChoosingAnotherItemClosesTheFirstDevice) {
