@@ -14,12 +14,8 @@ extern char** environ;
 
 namespace {
 
-bool IsSeparator(char c) {
-    return c == ' ' || c == '\n';
-}
-bool IsQuote(char c) {
-    return c == '"' || c == '\'';
-}
+bool IsSeparator(char c) { return c == ' ' || c == '\n'; }
+bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 std::string StripOuterQuotes(std::string word) {
     if (word.size() >= 2 && IsQuote(word.front()) && word.back() == word.front())

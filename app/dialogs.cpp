@@ -13,9 +13,7 @@ std::function<void()> EndProgramNow = EndProgramStandard;
 
 namespace {
 
-QString WithLineFeeds(QString text) {
-    return text.replace(QChar('\r'), QChar('\n'));
-}
+QString WithLineFeeds(QString text) { return text.replace(QChar('\r'), QChar('\n')); }
 
 }  // namespace
 

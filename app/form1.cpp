@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLayout>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "app/dialogs.h"
 #include "app/form_description.h"
 #include "display/canvas.h"
+#include "display/run_settings.h"
 #include "measure/measure_state.h"
 #include "measure/monitor_tick.h"
 #include "resources/artwork.h"
@@ -30,6 +32,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setupUi(this);
     ApplyDescriptionLook(this);
     MenuItem2->menuAction()->setVisible(false);
+    // The font Sans maps to here is wider than the one the label was laid out
+    // for; it grows rather than cut off the last letters of "OVERRANGE".
+    Label11->resize(std::max(Label11->width(), Label11->sizeHint().width()), Label11->height());
 
     // The description has the minimise box alone; start-up adds the close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -93,9 +98,7 @@ void TForm1::FormClose() {
     ReleaseSerialPort();
 }
 
-void TForm1::FormDestroy() {
-    CloseConnectedPort();
-}
+void TForm1::FormDestroy() { CloseConnectedPort(); }
 
 void TForm1::MenuItem5Click() {
     Timer1->SetEnabled(false);
@@ -109,21 +112,11 @@ void TForm1::MenuItem6Click() {
     MenuItem6->setDefaultAction(nullptr);
 }
 
-void TForm1::MenuItem7Click() {
-    OpenDevice(DeviceNames.fixed[0]);
-}
-void TForm1::MenuItem8Click() {
-    OpenDevice(DeviceNames.fixed[1]);
-}
-void TForm1::MenuItem9Click() {
-    OpenDevice(DeviceNames.fixed[2]);
-}
-void TForm1::MenuItem10Click() {
-    OpenDevice(DeviceNames.fixed[3]);
-}
-void TForm1::MenuItem25Click() {
-    OpenDevice(DeviceNames.converter);
-}
+void TForm1::MenuItem7Click() { OpenDevice(DeviceNames.fixed[0]); }
+void TForm1::MenuItem8Click() { OpenDevice(DeviceNames.fixed[1]); }
+void TForm1::MenuItem9Click() { OpenDevice(DeviceNames.fixed[2]); }
+void TForm1::MenuItem10Click() { OpenDevice(DeviceNames.fixed[3]); }
+void TForm1::MenuItem25Click() { OpenDevice(DeviceNames.converter); }
 
 void TForm1::OpenPortAndStart() {
     OpenPortDevice();
@@ -146,19 +139,24 @@ void TForm1::OpenPortAndStart() {
     Panel1->show();
     Image3Canvas().TextOut(128, 128, "WILLKOMMEN bei Velmora " + VersionText);
     GroupBox1->show();
+    ShowRecordCount(*this);
+    ShowRunDuration(*this);
 }
 
-void TForm1::Timer1Timer() {
-    MonitorTick(*this);
-}
+void TForm1::Timer1Timer() { MonitorTick(*this); }
 
-void TForm1::Label11Click() {
-    ResetOverrange(*this);
-}
+void TForm1::Label11Click() { ResetOverrange(*this); }
 
-void TForm1::Image3MouseEnter() {
-    NoInterface = false;
-}
+void TForm1::Image3MouseEnter() { NoInterface = false; }
+
+void TForm1::RadioButton1Change() { ChooseSampleInterval(*this, RadioButton1, 50); }
+void TForm1::RadioButton2Change() { ChooseSampleInterval(*this, RadioButton2, 100); }
+void TForm1::RadioButton3Change() { ChooseSampleInterval(*this, RadioButton3, 1000); }
+void TForm1::RadioButton4Change() { ChooseSampleInterval(*this, RadioButton4, 5000); }
+void TForm1::RadioButton5Change() { ChooseSampleInterval(*this, RadioButton5, 10000); }
+void TForm1::RadioButton6Change() { ChooseSampleInterval(*this, RadioButton6, 60000); }
+
+void TForm1::UpDown4Click() { TakeRecordCount(*this); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!closing_) {
@@ -190,6 +188,13 @@ void TForm1::ConnectHandlers() {
     Bind(this, Timer1, &IntervalTimer::OnTimer, &TForm1::Timer1Timer);
     Bind(this, Label11, &ClickLabel::Click, &TForm1::Label11Click);
     Bind(this, Image3, &PictureBox::MouseEnter, &TForm1::Image3MouseEnter);
+    Bind(this, RadioButton1, &QRadioButton::toggled, &TForm1::RadioButton1Change);
+    Bind(this, RadioButton2, &QRadioButton::toggled, &TForm1::RadioButton2Change);
+    Bind(this, RadioButton3, &QRadioButton::toggled, &TForm1::RadioButton3Change);
+    Bind(this, RadioButton4, &QRadioButton::toggled, &TForm1::RadioButton4Change);
+    Bind(this, RadioButton5, &QRadioButton::toggled, &TForm1::RadioButton5Change);
+    Bind(this, RadioButton6, &QRadioButton::toggled, &TForm1::RadioButton6Change);
+    Bind(this, UpDown4, &UpDownControl::Click, &TForm1::UpDown4Click);
 }
 
 // A pressed button releases the others of the group; a click on the pressed
@@ -215,9 +220,7 @@ void TForm1::EnableComItem(int index) {
     items[index]->setEnabled(true);
 }
 
-void TForm1::EnableConverterItem() {
-    MenuItem25->setEnabled(true);
-}
+void TForm1::EnableConverterItem() { MenuItem25->setEnabled(true); }
 
 void TForm1::ShowMessageBox(const QString& text, const QString& caption) {
     ::ShowMessageBox(text, caption);

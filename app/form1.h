@@ -57,6 +57,13 @@ class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView, private 
     void Timer1Timer();
     void Label11Click();
     void Image3MouseEnter();
+    void RadioButton1Change();
+    void RadioButton2Change();
+    void RadioButton3Change();
+    void RadioButton4Change();
+    void RadioButton5Change();
+    void RadioButton6Change();
+    void UpDown4Click();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

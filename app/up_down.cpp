@@ -15,9 +15,7 @@ UpDownControl::UpDownControl(QWidget* parent)
     connect(down_, &QToolButton::clicked, this, [this] { Step(Button::Down); });
 }
 
-void UpDownControl::SetPosition(int value) {
-    position_ = static_cast<std::int16_t>(value);
-}
+void UpDownControl::SetPosition(int value) { position_ = static_cast<std::int16_t>(value); }
 
 void UpDownControl::Step(Button button) {
     int next = button == Button::Up ? position_ + increment_ : position_ - increment_;

@@ -7,9 +7,7 @@
 
 namespace {
 
-void SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void ApplyLineSettings() {
     SerialPort->Config(19200, 8, BlockSerial::Parity::None, 1, false, false);

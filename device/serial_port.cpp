@@ -48,9 +48,7 @@ QSerialPort::Parity ToParity(BlockSerial::Parity parity) {
 
 BlockSerial::BlockSerial() = default;
 
-BlockSerial::~BlockSerial() {
-    CloseSocket();
-}
+BlockSerial::~BlockSerial() { CloseSocket(); }
 
 void BlockSerial::Connect(const QString& device) {
     if (connected_) return;

@@ -13,9 +13,7 @@ QRgb ToRgb(TColor colour) {
 
 }  // namespace
 
-QColor ToQColor(TColor colour) {
-    return QColor(ToRgb(colour));
-}
+QColor ToQColor(TColor colour) { return QColor(ToRgb(colour)); }
 
 TColor FromQColor(const QColor& colour) {
     return static_cast<TColor>(colour.red()) | static_cast<TColor>(colour.green()) << 8 |

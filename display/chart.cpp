@@ -21,9 +21,7 @@ WindowCanvas* chartWindow = nullptr;
 std::int32_t* const kPrevious[4] = {&Prev1, &Prev2, &Prev3, &Prev4};
 
 // A raw value's row: raw 0 on the bottom row, 255 on the top one.
-int RowOf(std::uint8_t raw) {
-    return 255 - raw;
-}
+int RowOf(std::uint8_t raw) { return 255 - raw; }
 
 }  // namespace
 
@@ -38,9 +36,7 @@ void BindChart(Canvas* image, WindowCanvas* window) {
     chartWindow = window;
 }
 
-int RoundHalfEven(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
+int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 std::int64_t ChartDurationSeconds(std::int32_t recordCount, std::int32_t intervalMs) {
     const std::int64_t ms = static_cast<std::int64_t>(intervalMs) * recordCount;

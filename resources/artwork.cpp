@@ -480,17 +480,11 @@ QImage DrawLamp(LampColour colour) {
 
 }  // namespace
 
-QImage MakeWindowIcon() {
-    return ToExactIndexed(DrawIcon());
-}
+QImage MakeWindowIcon() { return ToExactIndexed(DrawIcon()); }
 
-QImage MakeLogoPicture() {
-    return DrawLogo().convertToFormat(QImage::Format_RGB888);
-}
+QImage MakeLogoPicture() { return DrawLogo().convertToFormat(QImage::Format_RGB888); }
 
-QImage MakeCircuitPicture() {
-    return DrawCircuit().convertToFormat(QImage::Format_RGB888);
-}
+QImage MakeCircuitPicture() { return DrawCircuit().convertToFormat(QImage::Format_RGB888); }
 
 QImage MakeLampPicture(LampColour colour) {
     return DrawLamp(colour).convertToFormat(QImage::Format_RGB888);

@@ -24,9 +24,7 @@ int HueDistance(int hue, int expected) {
     return distance > 180 ? 360 - distance : distance;
 }
 
-bool IsNeutral(const QColor& colour) {
-    return colour.hsvSaturation() < 16;
-}
+bool IsNeutral(const QColor& colour) { return colour.hsvSaturation() < 16; }
 
 bool HasHue(const QImage& image, int hue) {
     for (int y = 0; y < image.height(); ++y) {

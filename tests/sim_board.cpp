@@ -61,9 +61,7 @@ void SimBoard::SetSampleDelay(std::chrono::milliseconds delay) {
     sampleDelay_ = delay;
 }
 
-void SimBoard::SendUnasked(const std::vector<std::uint8_t>& bytes) {
-    Write(bytes);
-}
+void SimBoard::SendUnasked(const std::vector<std::uint8_t>& bytes) { Write(bytes); }
 
 std::vector<std::uint8_t> SimBoard::Received() const {
     const std::lock_guard lock(mutex_);

@@ -36,9 +36,7 @@ void StandIns::Add(const QString& name, const QString& body) {
                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
-void StandIns::Remove(const QString& name) {
-    QFile::remove(folder_.filePath(name));
-}
+void StandIns::Remove(const QString& name) { QFile::remove(folder_.filePath(name)); }
 
 QList<QStringList> StandIns::Runs(const QString& name) const {
     QList<QStringList> runs;

@@ -148,6 +148,9 @@ TEST_F(StartupTest, OpeningAPortDrawsTheChartWithTheWelcomeText) {
     EXPECT_EQ(FromQColor(chart.pixelColor(300, 255)), kReplotColours[3])
         << "the empty store replotted along the bottom row";
     EXPECT_DOUBLE_EQ(XScale, 3.84);
+    EXPECT_EQ(form->StaticText8->text(), "Datensätze: 100");
+    EXPECT_EQ(form->StaticText7->text(), "MESSDAUER: 00:01:40");
+    EXPECT_EQ(form->UpDown4->Position(), 100);
     int text = 0;
     for (int y = 128; y < 137; ++y)
         for (int x = 128; x < 260; ++x) text += chart.pixelColor(x, y) == QColor(Qt::black);
