@@ -1,5 +1,6 @@
 #include "app/up_down.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <cstdint>
 
@@ -11,6 +12,7 @@ UpDownControl::UpDownControl(QWidget* parent)
         arrow->setAutoRepeat(true);
         arrow->setFocusPolicy(Qt::NoFocus);
     }
+    setFocusPolicy(Qt::StrongFocus);
     connect(up_, &QToolButton::clicked, this, [this] { Step(Button::Up); });
     connect(down_, &QToolButton::clicked, this, [this] { Step(Button::Down); });
 }
@@ -23,6 +25,16 @@ void UpDownControl::Step(Button button) {
     if (next < minimum_) next = wrap_ ? maximum_ : minimum_;
     SetPosition(next);
     emit Click(button);
+}
+
+void UpDownControl::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up) {
+        Step(Button::Up);
+    } else if (event->key() == Qt::Key_Down) {
+        Step(Button::Down);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void UpDownControl::resizeEvent(QResizeEvent* event) {

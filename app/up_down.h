@@ -43,6 +43,8 @@ class UpDownControl : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The arrow keys step the control as its arrows do.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QToolButton* up_;

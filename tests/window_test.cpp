@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -345,6 +347,18 @@ TEST_F(WindowTest, UpDownStepsByItsIncrementAndLandsOnItsBounds) {
         EXPECT_EQ(control.Position(), step.to);
         EXPECT_EQ(clicks, before + 1) << "a click also at a bound";
     }
+}
+
+TEST_F(WindowTest, UpDownStepsByTheArrowKeysToo) {
+    UpDownControl& control = *form.UpDown4;
+    control.SetPosition(100);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &up);
+    EXPECT_EQ(control.Position(), 110);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &down);
+    QCoreApplication::sendEvent(&control, &down);
+    EXPECT_EQ(control.Position(), 90);
 }
 
 }  // namespace
