@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QLayout>
 #include <QPainter>
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -32,9 +31,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setupUi(this);
     ApplyDescriptionLook(this);
     MenuItem2->menuAction()->setVisible(false);
-    // The font Sans maps to here is wider than the one the label was laid out
-    // for; it grows rather than cut off the last letters of "OVERRANGE".
-    Label11->resize(std::max(Label11->width(), Label11->sizeHint().width()), Label11->height());
 
     // The description has the minimise box alone; start-up adds the close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +43,13 @@ void ApplyColours(QWidget* widget) {
     widget->setPalette(palette);
 }
 
+// The fonts that serve a family here may be wider than the ones the window
+// was laid out with; such a label grows rather than cut off its text.
+void GrowToText(QWidget* widget) {
+    const int width = std::max(widget->width(), widget->sizeHint().width());
+    widget->resize(width, widget->height());
+}
+
 void ShiftIntoClientArea(QGroupBox* group) {
     const QPoint origin = ClientOrigin(group);
     for (QWidget* child : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -75,6 +83,7 @@ void ApplyDescriptionLook(QWidget* root) {
     }
     for (QWidget* widget : widgets) {
         if (auto* group = qobject_cast<QGroupBox*>(widget)) ShiftIntoClientArea(group);
+        if (widget->property("growToText").toBool()) GrowToText(widget);
         if (widget->property("startHidden").toBool()) widget->hide();
     }
 }

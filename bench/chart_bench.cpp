@@ -7,15 +7,9 @@
 #include "display/chart.h"
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
+#include "tests/recording_window.h"
 
 namespace {
-
-class QuietWindow : public WindowCanvas {
-  public:
-    int WindowHeight() const override { return 751; }
-    TColor WindowColor() const override { return 0xE1E1E1; }
-    void DrawWindowLine(int, int, int, int, int, TColor) override {}
-};
 
 // A recording as a board gives it: four slow waves with some noise.
 void FillStore(int records) {
@@ -31,7 +25,7 @@ void FillStore(int records) {
 void BM_DrawChartReplot9999(benchmark::State& state) {
     ResetProgramState();
     Canvas image(384, 256);
-    QuietWindow window;
+    RecordingWindow window;
     BindChart(&image, &window);
     RecordCount = 9999;
     FillStore(RecordCount);
@@ -48,7 +42,7 @@ BENCHMARK(BM_DrawChartReplot9999)->Unit(benchmark::kMillisecond);
 void BM_DrawLiveTraceStep(benchmark::State& state) {
     ResetProgramState();
     Canvas image(384, 256);
-    QuietWindow window;
+    RecordingWindow window;
     BindChart(&image, &window);
     NoInterface = true;
     DrawChart(kLiveBackground, false);

@@ -65,7 +65,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 void Canvas::Line(int x1, int y1, int x2, int y2) {
     const QRgb colour = ToRgb(penColor_);
     const int size = std::max(1, penWidth_);
-    const int before = (size - 1) / 2 + (size % 2 == 0 ? 1 : 0);  // 2 px: the point and one above
+    const int before = size / 2;  // 2 px: the point and the one above or left of it
     const int stride = static_cast<int>(image_.bytesPerLine() / sizeof(QRgb));
     QRgb* const pixels = reinterpret_cast<QRgb*>(image_.bits());
     const int dx = std::abs(x2 - x1);
@@ -102,7 +102,6 @@ void Canvas::Line(int x1, int y1, int x2, int y2) {
 void Canvas::TextOut(int x, int y, const QString& text) {
     {
         QPainter painter(&image_);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(font_);
         painter.setPen(QColor(Qt::black));
         painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);

@@ -22,6 +22,8 @@ enum class PenStyle { Solid, Dot };
 class Canvas {
   public:
     Canvas(int width, int height);
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -38,7 +40,6 @@ class Canvas {
     PenStyle Style() const { return penStyle_; }
     TColor BrushColor() const { return brushColor_; }
     int FontHeight() const { return font_.pixelSize(); }
-    const QFont& Font() const { return font_; }
 
     // Fills [x1, x2) x [y1, y2) with the brush and draws the pen's outline
     // inside that area.

@@ -21,7 +21,18 @@ WindowCanvas* chartWindow = nullptr;
 std::int32_t* const kPrevious[4] = {&Prev1, &Prev2, &Prev3, &Prev4};
 
 // A raw value's row: raw 0 on the bottom row, 255 on the top one.
-int RowOf(std::uint8_t raw) { return 255 - raw; }
+int RowOf(std::int32_t raw) { return 255 - raw; }
+
+// Per channel, a segment from the value plotted last at fromX to the sample's
+// value at toX, which then counts as plotted last.
+void DrawTraceStep(int fromX, int toX, const TSample& sample) {
+    for (int channel = 0; channel < 4; ++channel) {
+        chartImage->SetPenColor(kTraceColours[channel]);
+        std::int32_t& previous = *kPrevious[channel];
+        chartImage->Line(fromX, RowOf(previous), toX, RowOf(sample[channel]));
+        previous = sample[channel];
+    }
+}
 
 }  // namespace
 
@@ -100,29 +111,17 @@ void DrawChartBackground(TColor background) {
 }
 
 void DrawLiveTrace() {
-    Canvas& image = *chartImage;
     ChartX += 6;
-    if (ChartX > image.Width()) {
+    if (ChartX > chartImage->Width()) {
         ChartX = 0;
         DrawChartBackground(kLiveBackground);
     }
     StoreDemoValue();
-    for (int channel = 0; channel < 4; ++channel) {
-        image.SetPenColor(kTraceColours[channel]);
-        std::int32_t& previous = *kPrevious[channel];
-        image.Line(ChartX - 6, 255 - previous, ChartX, RowOf(Samples[0][channel]));
-        previous = Samples[0][channel];
-    }
+    DrawTraceStep(ChartX - 6, ChartX, Samples[0]);
 }
 
 void DrawRecordingTrace() {
-    Canvas& image = *chartImage;
     const std::int32_t index = SampleIndex;
     const int x = RoundHalfEven(index * XScale);
-    for (int channel = 0; channel < 4; ++channel) {
-        image.SetPenColor(kTraceColours[channel]);
-        std::int32_t& previous = *kPrevious[channel];
-        image.Line(x - 2, 255 - previous, x, RowOf(Samples[index][channel]));
-        previous = Samples[index][channel];
-    }
+    DrawTraceStep(x - 2, x, Samples[index]);
 }

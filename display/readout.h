@@ -7,6 +7,9 @@
 // "." whatever the user's locale.
 QString VoltsText(std::uint8_t raw, double calFactor);
 
+// A part of a duration in at least two digits: 5 gives 05, 166 stays 166.
+QString TwoDigitText(std::int64_t part);
+
 // The time of day that a span of days shows: hh:mm:ss, the hours counting
 // modulo 24.
 QString TimeOfDayText(double days);

@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 #include "display/chart.h"
+#include "display/readout.h"
 
 std::int32_t SampleIntervalMs = 1000;
 std::int32_t RecordCount = 100;
@@ -17,8 +18,8 @@ QString DurSecondsText;
 
 namespace {
 
-QString TwoDigits(std::int32_t part) {
-    return (part < 10 ? QStringLiteral("0") : QString()) + QString::number(part);
+void ShowRecordCountText(TForm1& form) {
+    form.StaticText8->setText("Datensätze: " + QString::number(RecordCount));
 }
 
 }  // namespace
@@ -44,13 +45,13 @@ void ChooseSampleInterval(TForm1& form, const QRadioButton* button, std::int32_t
 void TakeRecordCount(TForm1& form) {
     RecordCount = form.UpDown4->Position();
     XScale = form.Image3->width() / static_cast<double>(RecordCount);
-    form.StaticText8->setText("Datensätze: " + QString::number(RecordCount));
+    ShowRecordCountText(form);
     ShowRunDuration(form);
 }
 
 void ShowRecordCount(TForm1& form) {
     form.UpDown4->SetPosition(RecordCount);
-    form.StaticText8->setText("Datensätze: " + QString::number(RecordCount));
+    ShowRecordCountText(form);
 }
 
 void ShowRunDuration(TForm1& form) {
@@ -58,9 +59,9 @@ void ShowRunDuration(TForm1& form) {
     DurHours = static_cast<std::int32_t>(TotalSeconds / 3600);
     DurMinutes = static_cast<std::int32_t>((TotalSeconds - 3600.0 * DurHours) / 60);
     DurSeconds = static_cast<std::int32_t>(TotalSeconds - 3600.0 * DurHours - 60.0 * DurMinutes);
-    DurHoursText = TwoDigits(DurHours);
-    DurMinutesText = TwoDigits(DurMinutes);
-    DurSecondsText = TwoDigits(DurSeconds);
+    DurHoursText = TwoDigitText(DurHours);
+    DurMinutesText = TwoDigitText(DurMinutes);
+    DurSecondsText = TwoDigitText(DurSeconds);
     form.StaticText7->setText("MESSDAUER: " + DurHoursText + ":" + DurMinutesText + ":" +
                               DurSecondsText);
 }

@@ -9,20 +9,11 @@
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
 #include "tests/qt_print.h"
+#include "tests/recording_window.h"
 
 namespace {
 
 constexpr TColor kWindowGrey = 0xE1E1E1;
-
-class RecordingWindow : public WindowCanvas {
-  public:
-    int WindowHeight() const override { return 751; }
-    TColor WindowColor() const override { return kWindowGrey; }
-    void DrawWindowLine(int x1, int y1, int x2, int y2, int width, TColor colour) override {
-        lines.push_back({x1, y1, x2, y2, width, static_cast<int>(colour)});
-    }
-    std::vector<std::vector<int>> lines;
-};
 
 // The chart drawn on its own canvas, looked at pixel by pixel.
 class ChartTest : public ::testing::Test {

@@ -17,19 +17,18 @@ namespace {
 // Start-up and shutdown of the real window.
 class StartupTest : public WindowFixture {
   protected:
-    bool MeasuringScreen() const {
+    // Whether every part that opening a device shows is shown.
+    bool MeasuringPartsShown(bool shown) const {
         for (QWidget* part :
              std::initializer_list<QWidget*>{form->Label1, form->Label2, form->Label4, form->Label5,
                                              form->Panel1, form->RadioGroup1, form->GroupBox1})
-            if (part->isHidden()) return false;
-        return !form->ShowHint();
+            if (part->isHidden() == shown) return false;
+        return true;
     }
+    bool MeasuringScreen() const { return MeasuringPartsShown(true) && !form->ShowHint(); }
     bool StartScreen() const {
-        for (QWidget* part :
-             std::initializer_list<QWidget*>{form->Label1, form->Label2, form->Label4, form->Label5,
-                                             form->Panel1, form->RadioGroup1, form->GroupBox1})
-            if (!part->isHidden()) return false;
-        return form->ShowHint() && !form->Image1->isHidden() && !form->Image3->isHidden();
+        return MeasuringPartsShown(false) && form->ShowHint() && !form->Image1->isHidden() &&
+               !form->Image3->isHidden();
     }
     bool ComItemsEnabled() const {
         return form->MenuItem7->isEnabled() && form->MenuItem8->isEnabled() &&
