@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <cstdlib>
 #include <exception>
@@ -8,6 +9,7 @@
 #include "device/board_link.h"
 
 MessageBoxFunction ShowMessageBox = ShowStandardMessageBox;
+InputBoxFunction ShowInputBox = ShowStandardInputBox;
 ErrorReportFunction ShowErrorReport = ShowStandardErrorReport;
 std::function<void()> EndProgramNow = EndProgramStandard;
 
@@ -21,6 +23,14 @@ void ShowStandardMessageBox(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption, WithLineFeeds(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
+}
+
+QString ShowStandardInputBox(const QString& caption, const QString& prompt, const QString& text) {
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(text);
+    return box.exec() == QDialog::Accepted ? box.textValue() : text;
 }
 
 bool ShowStandardErrorReport(const QString& text) {
@@ -51,6 +61,7 @@ void RunHandler(const std::function<void()>& handler) {
 
 void RestoreStandardDialogs() {
     ShowMessageBox = ShowStandardMessageBox;
+    ShowInputBox = ShowStandardInputBox;
     ShowErrorReport = ShowStandardErrorReport;
     EndProgramNow = EndProgramStandard;
 }

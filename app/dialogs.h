@@ -12,6 +12,13 @@ using MessageBoxFunction = std::function<void(const QString& text, const QString
 extern MessageBoxFunction ShowMessageBox;
 void ShowStandardMessageBox(const QString& text, const QString& caption);
 
+// A modal box asking for a text: the edited text after OK, the default text
+// after Cancel or when the box is closed.
+using InputBoxFunction =
+    std::function<QString(const QString& caption, const QString& prompt, const QString& text)>;
+extern InputBoxFunction ShowInputBox;
+QString ShowStandardInputBox(const QString& caption, const QString& prompt, const QString& text);
+
 // The report of an error that no handler caught: true for OK (go on), false
 // for Cancel (end the program).
 using ErrorReportFunction = std::function<bool(const QString& text)>;

@@ -7,14 +7,17 @@
 #include <chrono>
 #include <thread>
 
+#include "app/alarm_limits.h"
 #include "app/build_texts.h"
 #include "app/command_runner.h"
 #include "app/dialogs.h"
 #include "app/form_description.h"
+#include "app/info_boxes.h"
 #include "display/canvas.h"
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
 #include "measure/monitor_tick.h"
+#include "measure/run_lifecycle.h"
 #include "resources/artwork.h"
 
 TForm1* Form1 = nullptr;
@@ -154,6 +157,23 @@ void TForm1::RadioButton6Change() { ChooseSampleInterval(*this, RadioButton6, 60
 
 void TForm1::UpDown4Click() { TakeRecordCount(*this); }
 
+void TForm1::SpeedButton3Click() { StartRecording(*this); }
+void TForm1::SpeedButton4Click() { StopRecording(*this); }
+void TForm1::SpeedButton6Click() { ReturnToMonitoring(*this); }
+void TForm1::Timer2Timer() { TakeRecord(*this); }
+
+void TForm1::MenuItem13Click() {}
+void TForm1::MenuItem16Click() {}
+
+void TForm1::MenuItem19Click() { ShowAboutBox(); }
+void TForm1::MenuItem21Click() { ShowKitBox(); }
+void TForm1::MenuItem24Click() { ShowUpdateBox(); }
+void TForm1::MenuItem22Click() { ShowCircuitPicture(*this); }
+void TForm1::Image2Click() { HideCircuitPicture(*this); }
+
+void TForm1::MenuItem27Click() { EnterHighLimit(); }
+void TForm1::MenuItem28Click() { EnterLowLimit(); }
+
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
@@ -191,6 +211,26 @@ void TForm1::ConnectHandlers() {
     Bind(this, RadioButton5, &QRadioButton::toggled, &TForm1::RadioButton5Change);
     Bind(this, RadioButton6, &QRadioButton::toggled, &TForm1::RadioButton6Change);
     Bind(this, UpDown4, &UpDownControl::Click, &TForm1::UpDown4Click);
+    Bind(this, SpeedButton3, &QToolButton::clicked, &TForm1::SpeedButton3Click);
+    Bind(this, SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
+    Bind(this, SpeedButton5, &QToolButton::clicked, &TForm1::MenuItem13Click);
+    Bind(this, SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
+    Bind(this, Timer2, &IntervalTimer::OnTimer, &TForm1::Timer2Timer);
+    Bind(this, MenuItem13, &QAction::triggered, &TForm1::MenuItem13Click);
+    Bind(this, MenuItem14, &QMenu::aboutToShow, &TForm1::MenuItem14Click);
+    Bind(this, MenuItem16, &QAction::triggered, &TForm1::MenuItem16Click);
+    Bind(this, MenuItem23, &QAction::triggered, &TForm1::MenuItem16Click);
+    Bind(this, MenuItem19, &QAction::triggered, &TForm1::MenuItem19Click);
+    Bind(this, MenuItem21, &QAction::triggered, &TForm1::MenuItem21Click);
+    Bind(this, MenuItem22, &QAction::triggered, &TForm1::MenuItem22Click);
+    Bind(this, MenuItem24, &QAction::triggered, &TForm1::MenuItem24Click);
+    Bind(this, MenuItem26, &QMenu::aboutToShow, &TForm1::MenuItem26Click);
+    Bind(this, MenuItem27, &QAction::triggered, &TForm1::MenuItem27Click);
+    Bind(this, MenuItem28, &QAction::triggered, &TForm1::MenuItem28Click);
+    Bind(this, Image1, &PictureBox::MouseEnter, &TForm1::Image1MouseEnter);
+    Bind(this, Image1, &PictureBox::MouseLeave, &TForm1::Image1MouseLeave);
+    Bind(this, Image2, &PictureBox::MouseEnter, &TForm1::Image2Click);
+    Bind(this, StaticText8, &ClickLabel::Click, &TForm1::StaticText8Click);
 }
 
 // A pressed button releases the others of the group; a click on the pressed

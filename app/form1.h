@@ -64,6 +64,24 @@ class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView, private 
     void RadioButton5Change();
     void RadioButton6Change();
     void UpDown4Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton6Click();
+    void Timer2Timer();
+    void MenuItem13Click();
+    void MenuItem14Click() {}
+    void MenuItem16Click();
+    void MenuItem19Click();
+    void MenuItem21Click();
+    void MenuItem22Click();
+    void MenuItem24Click();
+    void MenuItem26Click() {}
+    void MenuItem27Click();
+    void MenuItem28Click();
+    void Image1MouseEnter() {}
+    void Image1MouseLeave() {}
+    void Image2Click();
+    void StaticText8Click() {}
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -10,6 +10,8 @@
 #include "display/readout.h"
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
+#include "measure/run_lifecycle.h"
+#include "measure/spoken_output.h"
 
 namespace {
 
@@ -84,7 +86,10 @@ void StoreDemoValue() {
 
 void MonitorTick(TForm1& form) {
     if (!Recording) form.UpDown4->setEnabled(true);
-    if (!Recording) CheckInterfaceAndSample(form);
+    if (!Recording) {
+        CheckInterfaceAndSample(form);
+        AnnounceInterfaceChange(form);
+    }
     ShowProgress(form);
     if (!Recording && !MonitorPaused) DrawLiveTrace();
     if (Recording) {
@@ -93,6 +98,8 @@ void MonitorTick(TForm1& form) {
     }
     ShowReadouts(form);
     ShowTitleAndCaption(form);
+    SpeakValueWhenDue(form);
+    if (RecordDone) EndRunWhenDone(form);
     LatchOverrange(form);
 }
 

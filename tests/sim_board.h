@@ -21,6 +21,9 @@ class SimBoard {
 
     // The device the program opens to reach this board.
     QString DevicePath() const { return path_; }
+    // Whether the board's thread got the real-time priority that keeps its
+    // answers inside the exchanges' windows on a busy machine.
+    bool RealTime() const { return realTime_; }
 
     // What the board answers to a sample request: four bytes normally, fewer
     // for a short answer, more for a surplus byte.
@@ -44,6 +47,7 @@ class SimBoard {
     void HangUp();
 
   private:
+    static bool AnswerPromptly(std::thread& thread);
     void Run();
     void Answer(std::uint8_t request);
     void Write(const std::vector<std::uint8_t>& bytes);
@@ -54,6 +58,7 @@ class SimBoard {
     QString path_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    bool realTime_ = false;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable received_changed_;

@@ -1,0 +1,5 @@
+#include "app/alarm_limits.h"
+
+void EnterHighLimit() {}
+
+void EnterLowLimit() {}
