@@ -81,6 +81,11 @@ std::vector<std::uint8_t> SimBoard::Received() const {
     return received_;
 }
 
+std::vector<std::chrono::steady_clock::time_point> SimBoard::ReceivedTimes() const {
+    const std::lock_guard lock(mutex_);
+    return receivedTimes_;
+}
+
 bool SimBoard::WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return received_changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
@@ -89,6 +94,7 @@ bool SimBoard::WaitForReceived(std::size_t count, std::chrono::milliseconds time
 void SimBoard::ClearReceived() {
     const std::lock_guard lock(mutex_);
     received_.clear();
+    receivedTimes_.clear();
 }
 
 void SimBoard::HangUp() {
@@ -111,10 +117,12 @@ void SimBoard::Run() {
         std::uint8_t bytes[64];
         const ssize_t count = ::read(master_, bytes, sizeof bytes);
         if (count <= 0) continue;
+        const auto now = std::chrono::steady_clock::now();
         for (ssize_t i = 0; i < count; ++i) {
             {
                 const std::lock_guard lock(mutex_);
                 received_.push_back(bytes[i]);
+                receivedTimes_.push_back(now);
             }
             received_changed_.notify_all();
             Answer(bytes[i]);

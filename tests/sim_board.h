@@ -40,6 +40,8 @@ class SimBoard {
 
     // Every byte the host has sent so far.
     std::vector<std::uint8_t> Received() const;
+    // When the board read each of those bytes, in the same order.
+    std::vector<std::chrono::steady_clock::time_point> ReceivedTimes() const;
     bool WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
     void ClearReceived();
 
@@ -63,6 +65,7 @@ class SimBoard {
     mutable std::mutex mutex_;
     mutable std::condition_variable received_changed_;
     std::vector<std::uint8_t> received_;
+    std::vector<std::chrono::steady_clock::time_point> receivedTimes_;
     std::vector<std::uint8_t> sampleAnswer_{0, 0, 0, 0};
     std::uint8_t identifyAnswer_ = 0xDE;
     bool silent_ = false;
