@@ -5,6 +5,7 @@
 #include "display/chart.h"
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
+#include "measure/spoken_output.h"
 
 void ResetProgramState() {
     ResetLinkState();
@@ -12,4 +13,5 @@ void ResetProgramState() {
     ResetRunSettings();
     ResetChartState();
     ApplicationTitle.clear();
+    ResetSpokenOutput();
 }
