@@ -1,5 +1,6 @@
 #include "app/program_state.h"
 
+#include "app/alarm_limits.h"
 #include "app/form1.h"
 #include "device/link_state.h"
 #include "display/chart.h"
@@ -14,4 +15,5 @@ void ResetProgramState() {
     ResetChartState();
     ApplicationTitle.clear();
     ResetSpokenOutput();
+    ResetAlarmLimits();
 }
