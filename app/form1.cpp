@@ -18,6 +18,7 @@
 #include "measure/measure_state.h"
 #include "measure/monitor_tick.h"
 #include "measure/run_lifecycle.h"
+#include "measure/spoken_output.h"
 #include "resources/artwork.h"
 
 TForm1* Form1 = nullptr;
@@ -165,7 +166,10 @@ void TForm1::Timer2Timer() { TakeRecord(*this); }
 void TForm1::MenuItem13Click() {}
 void TForm1::MenuItem16Click() {}
 
-void TForm1::MenuItem19Click() { ShowAboutBox(); }
+void TForm1::MenuItem19Click() {
+    ShowAboutBox();
+    SpeakThanks();
+}
 void TForm1::MenuItem21Click() { ShowKitBox(); }
 void TForm1::MenuItem24Click() { ShowUpdateBox(); }
 void TForm1::MenuItem22Click() { ShowCircuitPicture(*this); }

@@ -1,10 +1,12 @@
 #include "app/program_state.h"
 
+#include "app/alarm_limits.h"
 #include "app/form1.h"
 #include "device/link_state.h"
 #include "display/chart.h"
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
+#include "measure/spoken_output.h"
 
 void ResetProgramState() {
     ResetLinkState();
@@ -12,4 +14,6 @@ void ResetProgramState() {
     ResetRunSettings();
     ResetChartState();
     ApplicationTitle.clear();
+    ResetSpokenOutput();
+    ResetAlarmLimits();
 }
