@@ -93,6 +93,8 @@ struct HeldLock {
     QByteArray (*contents)();
 };
 
+void PrintTo(const HeldLock& lock, std::ostream* out) { *out << lock.name; }
+
 class HeldLockTest : public LockFileTest, public ::testing::WithParamInterface<HeldLock> {};
 
 TEST_P(HeldLockTest, RefusesTheOpenAndLeavesTheLockAsItWas) {
@@ -120,11 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldLock{"negativePid", [] { return QByteArray("        -1\n"); }}),
     [](const ::testing::TestParamInfo<HeldLock>& info) { return std::string(info.param.name); });
 
-class EndedLockTest : public LockFileTest,
-                      public ::testing::WithParamInterface<QByteArray (*)(pid_t)> {};
+struct EndedLock {
+    const char* name;
+    QByteArray (*contents)(pid_t);
+};
+
+void PrintTo(const EndedLock& lock, std::ostream* out) { *out << lock.name; }
+
+class EndedLockTest : public LockFileTest, public ::testing::WithParamInterface<EndedLock> {};
 
 TEST_P(EndedLockTest, IsTakenOverAndOurOwnLockReplacesIt) {
-    PlaceLock(GetParam()(EndedProcess()));
+    PlaceLock(GetParam().contents(EndedProcess()));
     Open();
     ASSERT_TRUE(serial.InstanceActive());
     EXPECT_TRUE(BoardReached());
@@ -136,7 +144,11 @@ TEST_P(EndedLockTest, IsTakenOverAndOurOwnLockReplacesIt) {
     EXPECT_FALSE(QFileInfo::exists(lockPath));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, EndedLockTest, ::testing::Values(&HdbLock, &QtLock));
+INSTANTIATE_TEST_SUITE_P(Forms, EndedLockTest,
+                         ::testing::Values(EndedLock{"hdb", &HdbLock}, EndedLock{"qt", &QtLock}),
+                         [](const ::testing::TestParamInfo<EndedLock>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LockFileTest, OwnLockIsReadableByOthersAndGoesOnClose) {
     Open();
@@ -186,6 +198,8 @@ struct OwnerCase {
     QByteArray contents;
     std::optional<pid_t> owner;
 };
+
+void PrintTo(const OwnerCase& contents, std::ostream* out) { *out << contents.name; }
 
 class LockOwnerTest : public ::testing::TestWithParam<OwnerCase> {};
 
