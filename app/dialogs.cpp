@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <cstdlib>
 #include <exception>
 
@@ -35,9 +37,16 @@ QString ShowStandardInputBox(const QString& caption, const QString& prompt, cons
 
 bool ShowStandardErrorReport(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* const ok = box.addButton(QMessageBox::Ok);
+    QPushButton* const cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(ok);
+    // Cancel ends the program at once and loses a series not yet saved, so
+    // Esc and the close box, easily hit by mistake, go on as OK does.
+    box.setEscapeButton(ok);
     box.setInformativeText(QStringLiteral("OK: go on. Cancel: end the program."));
-    return box.exec() != QMessageBox::Cancel;
+    box.exec();
+    return box.clickedButton() != cancel;
 }
 
 void EndProgramStandard() {
@@ -45,6 +54,12 @@ void EndProgramStandard() {
     ReleaseSerialPort();
     std::_Exit(EXIT_FAILURE);
 }
+
+namespace {
+
+bool ReportOpen = false;
+
+}  // namespace
 
 void RunHandler(const std::function<void()>& handler) {
     QString text;
@@ -56,6 +71,12 @@ void RunHandler(const std::function<void()>& handler) {
     } catch (...) {
         text = QStringLiteral("Unknown error");
     }
+    // The report's event loop keeps the timers running, and a fault that
+    // comes back every tick would stack up one more report per tick. The open
+    // report already tells of a fault; a further one goes unreported.
+    if (ReportOpen) return;
+    ReportOpen = true;
+    const auto closed = qScopeGuard([] { ReportOpen = false; });
     if (!ShowErrorReport(text)) EndProgramNow();
 }
 

@@ -19,8 +19,8 @@ using InputBoxFunction =
 extern InputBoxFunction ShowInputBox;
 QString ShowStandardInputBox(const QString& caption, const QString& prompt, const QString& text);
 
-// The report of an error that no handler caught: true for OK (go on), false
-// for Cancel (end the program).
+// The report of an error that no handler caught: false for a click on Cancel
+// (end the program), true for OK, Esc or the close box (go on).
 using ErrorReportFunction = std::function<bool(const QString& text)>;
 extern ErrorReportFunction ShowErrorReport;
 bool ShowStandardErrorReport(const QString& text);
@@ -30,7 +30,8 @@ extern std::function<void()> EndProgramNow;
 void EndProgramStandard();
 
 // Runs an event handler; an error it does not catch is reported, and Cancel
-// in the report ends the program.
+// in the report ends the program. One report shows at a time: an error while
+// one is open ends its handler unreported.
 void RunHandler(const std::function<void()>& handler);
 
 void RestoreStandardDialogs();

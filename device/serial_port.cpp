@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "device/device_lock.h"
+
 namespace {
 
 // USB converters otherwise hold received bytes for up to 16 ms, longer than
@@ -52,6 +54,9 @@ BlockSerial::~BlockSerial() { CloseSocket(); }
 
 void BlockSerial::Connect(const QString& device) {
     if (connected_) return;
+    // Qt's own lock check takes the usual lock of other serial programs for a
+    // stale one, deletes it and opens the device under them.
+    if (DeviceHeldByOther(device)) return;
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(device);
     if (!port->open(QIODevice::ReadWrite)) return;
