@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "device/link_state.h"
 #include "display/chart.h"
+#include "display/readout.h"
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
 
@@ -11,5 +12,6 @@ void ResetProgramState() {
     ResetMeasureState();
     ResetRunSettings();
     ResetChartState();
+    ResetEpochClock();
     ApplicationTitle.clear();
 }
