@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "device/link_state.h"
 #include "display/chart.h"
+#include "display/readout.h"
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
 #include "measure/spoken_output.h"
@@ -13,6 +14,7 @@ void ResetProgramState() {
     ResetMeasureState();
     ResetRunSettings();
     ResetChartState();
+    ResetEpochClock();
     ApplicationTitle.clear();
     ResetSpokenOutput();
     ResetAlarmLimits();

@@ -72,15 +72,22 @@ void Canvas::Line(int x1, int y1, int x2, int y2) {
     const int dy = -std::abs(y2 - y1);
     const int stepX = x1 < x2 ? 1 : -1;
     const int stepY = y1 < y2 ? 1 : -1;
+    const bool mostlyLevel = dx >= -dy;
+    // A wide pen grows across the line only, so that the line stops at its
+    // end points and short dashes side by side keep the gaps between them.
+    const int spanX = mostlyLevel ? 1 : size;
+    const int spanY = mostlyLevel ? size : 1;
+    const int offsetX = mostlyLevel ? 0 : before;
+    const int offsetY = mostlyLevel ? before : 0;
     int error = dx + dy;
     int x = x1;
     int y = y1;
     for (int point = 0;; ++point) {
         if (penStyle_ == PenStyle::Solid || point % 2 == 0) {
-            const int left = std::max(x - before, 0);
-            const int top = std::max(y - before, 0);
-            const int right = std::min(x - before + size, width_);
-            const int bottom = std::min(y - before + size, height_);
+            const int left = std::max(x - offsetX, 0);
+            const int top = std::max(y - offsetY, 0);
+            const int right = std::min(x - offsetX + spanX, width_);
+            const int bottom = std::min(y - offsetY + spanY, height_);
             for (int row = top; row < bottom; ++row)
                 for (int column = left; column < right; ++column)
                     pixels[row * stride + column] = colour;

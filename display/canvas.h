@@ -44,9 +44,10 @@ class Canvas {
     // Fills [x1, x2) x [y1, y2) with the brush and draws the pen's outline
     // inside that area.
     void Rectangle(int x1, int y1, int x2, int y2);
-    // A line through both end points; a pen wider than one pixel is a square
-    // brush centred on each point of the line, a dotted pen sets every
-    // other point.
+    // A line through both end points. A pen wider than one pixel widens it
+    // across its run only, never past its end points: a mostly level line
+    // of width 2 takes the row above it too, a steep one the column to its
+    // left. A dotted pen sets every other point.
     void Line(int x1, int y1, int x2, int y2);
     // Text in the font's default colour with its top left corner at (x, y),
     // over what is there.

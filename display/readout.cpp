@@ -1,6 +1,7 @@
 #include "display/readout.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 QString VoltsText(std::uint8_t raw, double calFactor) {
@@ -12,17 +13,25 @@ QString TwoDigitText(std::int64_t part) {
     return QStringLiteral("%1").arg(part, 2, 10, QChar('0'));
 }
 
-QString TimeOfDayText(double days) {
-    constexpr std::int64_t kMsPerDay = 86'400'000;
-    std::int64_t ms = std::llround(days * static_cast<double>(kMsPerDay)) % kMsPerDay;
-    if (ms < 0) ms += kMsPerDay;
+QString ElapsedTimeText(double days) {
+    constexpr double kMsPerDay = 86'400'000.0;
+    // A clock set back during a run would give a negative span.
+    const std::int64_t ms = std::max<std::int64_t>(0, std::llround(days * kMsPerDay));
     const std::int64_t seconds = ms / 1000;
     return TwoDigitText(seconds / 3600) + ":" + TwoDigitText(seconds / 60 % 60) + ":" +
            TwoDigitText(seconds % 60);
 }
 
-double NowInDays() {
-    // Spans are taken on the epoch's clock, so that a change to or from
-    // summer time does not add or lose an hour.
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 86'400'000.0;
-}
+namespace {
+
+// Spans are taken on the epoch's clock, so that a change to or from summer
+// time does not add or lose an hour.
+std::int64_t SystemEpochMilliseconds() { return QDateTime::currentMSecsSinceEpoch(); }
+
+}  // namespace
+
+EpochClock EpochMilliseconds = SystemEpochMilliseconds;
+
+void ResetEpochClock() { EpochMilliseconds = SystemEpochMilliseconds; }
+
+double NowInDays() { return static_cast<double>(EpochMilliseconds()) / 86'400'000.0; }

@@ -46,7 +46,7 @@ void ShowProgress(TForm1& form) {
 }
 
 void ShowElapsedTime(TForm1& form) {
-    form.StaticText1->setText(TimeOfDayText(NowInDays() - RecordStartTime));
+    form.StaticText1->setText(ElapsedTimeText(NowInDays() - RecordStartTime));
     form.StaticText1->adjustSize();
 }
 

@@ -184,4 +184,50 @@ TEST_F(ChartTest, RecordingDashesEndAtEachRecordsX) {
     EXPECT_EQ(Prev4, 160);
 }
 
+// With 100 records (XScale 3.84) the dashes end 3 or 4 pixels apart; each
+// 2-pixel dash covers the three columns from x - 2 to x and the row above,
+// so a gap shows wherever two ends lie 4 apart.
+TEST_F(ChartTest, RecordingDashesOfAHundredRecordsLeaveGaps) {
+    XScale = 3.84;
+    DrawChart(kRecordingBackground, false);
+    Prev1 = 200;
+    Prev2 = 20;
+    Prev3 = 40;
+    Prev4 = 60;
+    for (int i = 1; i <= 100; ++i) {
+        Samples[i] = {200, 20, 40, 60};
+        SampleIndex = i;
+        DrawRecordingTrace();
+    }
+    for (const int x : {4, 8, 12, 15, 19, 23, 27, 31, 35, 38, 376, 380}) {
+        SCOPED_TRACE(x);
+        for (const int column : {x - 2, x - 1, x}) {
+            EXPECT_EQ(At(column, 55), kTraceColours[0]);
+            EXPECT_EQ(At(column, 54), kTraceColours[0]) << "the pen's second row";
+            EXPECT_EQ(At(column, 195), kTraceColours[3]);
+        }
+        EXPECT_NE(At(x, 56), kTraceColours[0]) << "two rows wide, not three";
+        EXPECT_NE(At(x, 53), kTraceColours[0]);
+    }
+    for (const int gap : {5, 9, 16, 20, 24, 28, 32, 377, 381}) {
+        SCOPED_TRACE(gap);
+        EXPECT_EQ(At(gap, 55), kRecordingBackground) << "no dash reaches past its start";
+        EXPECT_EQ(At(gap, 54), kRecordingBackground);
+        EXPECT_EQ(At(gap, 195), kRecordingBackground);
+    }
+}
+
+TEST_F(ChartTest, WidePenStopsAtTheEndPointsOfASteepLine) {
+    DrawChart(kLiveBackground, false);
+    image.SetPenColor(0x000000);
+    image.Line(100, 50, 100, 60);
+    for (int y = 50; y <= 60; ++y) {
+        EXPECT_EQ(At(99, y), 0x000000u) << y;
+        EXPECT_EQ(At(100, y), 0x000000u) << y;
+        EXPECT_EQ(At(101, y), kLiveBackground) << y;
+    }
+    EXPECT_EQ(At(100, 49), kLiveBackground);
+    EXPECT_EQ(At(100, 61), kLiveBackground);
+}
+
 }  // namespace

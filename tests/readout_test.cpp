@@ -73,19 +73,20 @@ struct TimeCase {
     const char* text;
 };
 
-class TimeOfDayTextTest : public ::testing::TestWithParam<TimeCase> {};
+class ElapsedTimeTextTest : public ::testing::TestWithParam<TimeCase> {};
 
-TEST_P(TimeOfDayTextTest, ShowsHoursMinutesSeconds) {
-    EXPECT_EQ(TimeOfDayText(GetParam().seconds / 86400.0), GetParam().text);
+TEST_P(ElapsedTimeTextTest, ShowsHoursMinutesSeconds) {
+    EXPECT_EQ(ElapsedTimeText(GetParam().seconds / 86400.0), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Elapsed, TimeOfDayTextTest,
+INSTANTIATE_TEST_SUITE_P(Elapsed, ElapsedTimeTextTest,
                          ::testing::Values(TimeCase{0, "00:00:00"}, TimeCase{65, "00:01:05"},
                                            TimeCase{59.9996, "00:01:00"},
                                            TimeCase{3599.4, "00:59:59"},
                                            TimeCase{36000, "10:00:00"}, TimeCase{86399, "23:59:59"},
-                                           TimeCase{86400, "00:00:00"}, TimeCase{90061, "01:01:01"},
-                                           TimeCase{599940, "22:39:00"}));
+                                           TimeCase{86400, "24:00:00"}, TimeCase{90061, "25:01:01"},
+                                           TimeCase{599940, "166:39:00"},
+                                           TimeCase{-5, "00:00:00"}));
 
 struct HeaderCase {
     int records;

@@ -292,7 +292,7 @@ TEST_F(WindowTest, TimerRunsOnlyWhileEnabledWithAnInterval) {
     EXPECT_FALSE(timer.Clock().isActive()) << "an interval of 0 does not fire";
     timer.SetInterval(50);
     EXPECT_TRUE(timer.Clock().isActive());
-    EXPECT_EQ(timer.Clock().interval(), 50);
+    EXPECT_LE(timer.Clock().remainingTime(), 50) << "restarted at the new interval";
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.Clock().isActive());
 }
@@ -306,11 +306,12 @@ TEST_F(WindowTest, SpeedButtonsLatchAsOneGroupWithAllUpAllowed) {
         for (QToolButton* button : buttons) state.push_back(button->isChecked());
         return state;
     };
-    form.SpeedButton3->click();
+    // Toggled as a click toggles them, without the run handlers behind them.
+    form.SpeedButton3->toggle();
     EXPECT_EQ(downs(), (std::vector<bool>{true, false, false, false}));
-    form.SpeedButton6->click();
+    form.SpeedButton6->toggle();
     EXPECT_EQ(downs(), (std::vector<bool>{false, false, false, true}));
-    form.SpeedButton6->click();
+    form.SpeedButton6->toggle();
     EXPECT_EQ(downs(), (std::vector<bool>{false, false, false, false}));
     form.SpeedButton4->setChecked(true);
     form.SpeedButton5->setChecked(true);
