@@ -4,6 +4,7 @@
 #include "device/link_state.h"
 #include "display/chart.h"
 #include "display/run_settings.h"
+#include "files/measurement_file.h"
 #include "measure/measure_state.h"
 
 void ResetProgramState() {
@@ -11,5 +12,6 @@ void ResetProgramState() {
     ResetMeasureState();
     ResetRunSettings();
     ResetChartState();
+    ResetMeasurementFileState();
     ApplicationTitle.clear();
 }
