@@ -16,6 +16,7 @@
 #include "app/save_access_key.h"
 #include "display/canvas.h"
 #include "display/run_settings.h"
+#include "files/calibration_file.h"
 #include "files/measurement_file.h"
 #include "measure/measure_state.h"
 #include "measure/monitor_tick.h"
@@ -28,6 +29,10 @@ QString ApplicationTitle;
 namespace {
 
 const QString kWindowHint = QStringLiteral("bitte zuerst einen COM-Port auswählen");
+
+const QString kCalibrateCaption = QStringLiteral("Calibrate Velmora");
+const QString kCalibratePrompt =
+    QStringLiteral("[5.0 V / 255 dig] Ändere nur etwas, wenn du weißt, was du tust!");
 
 // What saving shows on the window. Moving a progress bar costs Qt far more
 // than writing a line, so a position goes to the bar only once it moves the
@@ -205,7 +210,11 @@ void TForm1::MenuItem13Click() {
     SaveMeasurementFile(*path, view);
 }
 
-void TForm1::MenuItem16Click() {}
+void TForm1::MenuItem16Click() {
+    CalibrateFactor([](const QString& factorText) {
+        return ::ShowInputBox(kCalibrateCaption, kCalibratePrompt, factorText);
+    });
+}
 
 void TForm1::MenuItem19Click() { ShowAboutBox(); }
 void TForm1::MenuItem21Click() { ShowKitBox(); }
