@@ -1,6 +1,9 @@
 #include "app/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 MessageBoxFunction ShowMessageBox = ShowStandardMessageBox;
 InputBoxFunction ShowInputBox = ShowStandardInputBox;
 ErrorReportFunction ShowErrorReport = ShowStandardErrorReport;
+SaveDialogFunction ShowSaveDialog = ShowStandardSaveDialog;
 std::function<void()> EndProgramNow = EndProgramStandard;
 
 namespace {
@@ -47,6 +51,29 @@ bool ShowStandardErrorReport(const QString& text) {
     box.setInformativeText(QStringLiteral("OK: go on. Cancel: end the program."));
     box.exec();
     return box.clickedButton() != cancel;
+}
+
+std::optional<QString> ShowStandardSaveDialog(const SaveDialogSettings& settings) {
+    QFileDialog box(QApplication::activeWindow());
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!settings.title.isEmpty()) box.setWindowTitle(settings.title);
+    if (!settings.filter.isEmpty()) box.setNameFilter(settings.filter);
+    box.setDefaultSuffix(settings.defaultSuffix);
+    box.setDirectory(settings.initialDir.isEmpty() ? QDir::homePath() : settings.initialDir);
+    box.selectFile(settings.fileName);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+    return box.selectedFiles().constFirst();
+}
+
+std::optional<QString> ChooseSaveFile(SaveDialogSettings& dialog) {
+    dialog.fileName.clear();
+    std::optional<QString> path = ShowSaveDialog(dialog);
+    if (!path) return std::nullopt;
+    dialog.fileName = *path;
+    dialog.initialDir = QFileInfo(*path).absolutePath();
+    return path;
 }
 
 void EndProgramStandard() {
@@ -84,5 +111,6 @@ void RestoreStandardDialogs() {
     ShowMessageBox = ShowStandardMessageBox;
     ShowInputBox = ShowStandardInputBox;
     ShowErrorReport = ShowStandardErrorReport;
+    ShowSaveDialog = ShowStandardSaveDialog;
     EndProgramNow = EndProgramStandard;
 }

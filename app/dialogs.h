@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The program's modal boxes, each behind a replaceable function so that tests
 // can answer them.
@@ -28,6 +29,26 @@ bool ShowStandardErrorReport(const QString& text);
 // Ends the program at once, after Cancel in an error report.
 extern std::function<void()> EndProgramNow;
 void EndProgramStandard();
+
+// The save dialog's settings, kept from one showing to the next.
+struct SaveDialogSettings {
+    QString title;          // empty: the toolkit's own title for saving
+    QString filter;         // empty: every file
+    QString defaultSuffix;  // empty: the name is used as typed
+    QString initialDir;     // empty: the user's home folder
+    QString fileName;       // the name field's text, and the chosen path after a choice
+};
+
+// The modal save dialog with the given settings: the chosen path, or nothing
+// after Cancel. It does not ask before an existing file is replaced.
+using SaveDialogFunction =
+    std::function<std::optional<QString>(const SaveDialogSettings& settings)>;
+extern SaveDialogFunction ShowSaveDialog;
+std::optional<QString> ShowStandardSaveDialog(const SaveDialogSettings& settings);
+
+// Shows the save dialog with an empty name field; a choice becomes its file
+// name, and the chosen file's folder the start of the next showing.
+std::optional<QString> ChooseSaveFile(SaveDialogSettings& dialog);
 
 // Runs an event handler; an error it does not catch is reported, and Cancel
 // in the report ends the program. One report shows at a time: an error while

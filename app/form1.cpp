@@ -13,8 +13,11 @@
 #include "app/dialogs.h"
 #include "app/form_description.h"
 #include "app/info_boxes.h"
+#include "app/save_access_key.h"
 #include "display/canvas.h"
 #include "display/run_settings.h"
+#include "files/calibration_file.h"
+#include "files/measurement_file.h"
 #include "measure/measure_state.h"
 #include "measure/monitor_tick.h"
 #include "measure/run_lifecycle.h"
@@ -27,6 +30,43 @@ QString ApplicationTitle;
 namespace {
 
 const QString kWindowHint = QStringLiteral("bitte zuerst einen COM-Port auswählen");
+
+const QString kCalibrateCaption = QStringLiteral("Calibrate Velmora");
+const QString kCalibratePrompt =
+    QStringLiteral("[5.0 V / 255 dig] Ändere nur etwas, wenn du weißt, was du tust!");
+
+// What saving shows on the window. Moving a progress bar costs Qt far more
+// than writing a line, so a position goes to the bar only once it moves the
+// bar by a pixel, and the bar is painted by the event loop as for every other
+// change, not for each step while the file is written, however the save ends.
+class SaveProgressView : public SaveView {
+  public:
+    explicit SaveProgressView(TForm1& form) : form_(form) {
+        form_.ProgressBar1->setUpdatesEnabled(false);
+    }
+    ~SaveProgressView() override { form_.ProgressBar1->setUpdatesEnabled(true); }
+    SaveProgressView(const SaveProgressView&) = delete;
+    SaveProgressView& operator=(const SaveProgressView&) = delete;
+
+    void ShowProgress(int maximum) override {
+        form_.ProgressBar1->show();
+        form_.ProgressBar1->setMaximum(maximum);
+    }
+    void SetProgressPosition(int position) override {
+        const int maximum = form_.ProgressBar1->maximum();
+        const qint64 pixel =
+            maximum > 0 ? qint64{position} * form_.ProgressBar1->width() / maximum : 0;
+        if (pixel == shownPixel_ && position != maximum) return;
+        shownPixel_ = pixel;
+        form_.ProgressBar1->setValue(position);
+    }
+    void HideProgress() override { form_.ProgressBar1->hide(); }
+    void ReleaseSaveButton() override { form_.SpeedButton5->setChecked(false); }
+
+  private:
+    TForm1& form_;
+    qint64 shownPixel_ = -1;
+};
 
 }  // namespace
 
@@ -62,6 +102,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     LatchSpeedButtonsAsGroup();
     ConnectHandlers();
+    new SaveAccessKey(SpeedButton5, menuBar(), MenuItem26);
 }
 
 TForm1::~TForm1() {
@@ -163,8 +204,18 @@ void TForm1::SpeedButton4Click() { StopRecording(*this); }
 void TForm1::SpeedButton6Click() { ReturnToMonitoring(*this); }
 void TForm1::Timer2Timer() { TakeRecord(*this); }
 
-void TForm1::MenuItem13Click() {}
-void TForm1::MenuItem16Click() {}
+void TForm1::MenuItem13Click() {
+    const std::optional<QString> path = ChooseSaveFile(SaveDialog1);
+    if (!path) return;
+    SaveProgressView view(*this);
+    SaveMeasurementFile(*path, view);
+}
+
+void TForm1::MenuItem16Click() {
+    CalibrateFactor([](const QString& factorText) {
+        return ::ShowInputBox(kCalibrateCaption, kCalibratePrompt, factorText);
+    });
+}
 
 void TForm1::MenuItem19Click() {
     ShowAboutBox();

@@ -4,19 +4,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/dialogs.h"
 #include "app/interval_timer.h"
 #include "device/board_link.h"
 #include "display/chart.h"
 #include "ui_form1.h"
 
 class Canvas;
-
-// The save dialog's settings; the dialog itself is made when it is used.
-struct SaveDialogSettings {
-    QString title;
-    QString filter;
-    QString defaultSuffix;
-};
 
 // The program's only window. Its components come from the stored window
 // description; its handlers stay thin and call the code of their folders.

@@ -6,6 +6,7 @@
 #include "display/chart.h"
 #include "display/readout.h"
 #include "display/run_settings.h"
+#include "files/measurement_file.h"
 #include "measure/measure_state.h"
 #include "measure/spoken_output.h"
 
@@ -15,6 +16,7 @@ void ResetProgramState() {
     ResetRunSettings();
     ResetChartState();
     ResetEpochClock();
+    ResetMeasurementFileState();
     ApplicationTitle.clear();
     ResetSpokenOutput();
     ResetAlarmLimits();
