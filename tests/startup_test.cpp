@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <chrono>
 #include <stdexcept>
 
 #include "app/build_texts.h"
@@ -61,6 +62,7 @@ TEST_F(StartupTest, NoConverter) {
 }
 
 TEST_F(StartupTest, ConverterAndBoardAnswering) {
+    SKIP_UNLESS_PROMPT(converter);
     Start(converter.DevicePath());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "WELCOME to Velmora\r\rSUCCESS: USB-SER-CONVTR FOUND");
@@ -75,6 +77,7 @@ TEST_F(StartupTest, ConverterAndBoardAnswering) {
     EXPECT_TRUE(SerialPort->InstanceActive());
     EXPECT_FALSE(PortClosed);
     EXPECT_EQ(ApplicationTitle, "Velmora Ver. 11.06");
+    ASSERT_TRUE(converter.WaitForReceived(1, std::chrono::seconds(1)));
     EXPECT_EQ(converter.Received(), std::vector<std::uint8_t>{0x6F});
 }
 
@@ -119,6 +122,7 @@ TEST_F(StartupTest, SttyNotOnThePath) {
 }
 
 TEST_F(StartupTest, ComItemOpensItsDeviceAndShowsTheMeasuringScreen) {
+    SKIP_UNLESS_PROMPT(com4);
     Start("/dev/no-such-converter");
     com4.SetSample(1, 2, 3, 4);
     form->MenuItem10->trigger();
@@ -157,6 +161,7 @@ TEST_F(StartupTest, OpeningAPortDrawsTheChartWithTheWelcomeText) {
 }
 
 TEST_F(StartupTest, ChoosingAnotherItemClosesTheFirstDevice) {
+    SKIP_UNLESS_PROMPT(com2);
     Start("/dev/no-such-converter");
     form->MenuItem7->trigger();
     form->MenuItem8->trigger();
@@ -178,7 +183,7 @@ TEST_F(StartupTest, ChosenDeviceThatNoLongerOpens) {
 }
 
 TEST_F(StartupTest, QuitStopsTimersWaitsAndLetsThePortGo) {
-    Start(converter.DevicePath());
+    START_WITH_BOARD();
     form->show();
     const QString lock = "/var/lock/LCK.." + converter.DevicePath().mid(5).replace('/', '_');
     EXPECT_TRUE(QFileInfo::exists(lock));
@@ -195,7 +200,7 @@ TEST_F(StartupTest, QuitStopsTimersWaitsAndLetsThePortGo) {
 }
 
 TEST_F(StartupTest, CloseBoxStopsTimersBeforeThePortGoes) {
-    Start(converter.DevicePath());
+    START_WITH_BOARD();
     form->show();
     form->Timer2->SetEnabled(true);
     QElapsedTimer clock;
@@ -208,7 +213,7 @@ TEST_F(StartupTest, CloseBoxStopsTimersBeforeThePortGoes) {
 }
 
 TEST_F(StartupTest, DestroyingTheWindowWithoutCloseClosesTheOpenPort) {
-    Start(converter.DevicePath());
+    START_WITH_BOARD();
     const QString lock = "/var/lock/LCK.." + converter.DevicePath().mid(5).replace('/', '_');
     ASSERT_TRUE(QFileInfo::exists(lock));
     form.reset();
