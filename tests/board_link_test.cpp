@@ -1,6 +1,7 @@
 #include "device/board_link.h"
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <QElapsedTimer>
 #include <chrono>
@@ -32,6 +33,17 @@ class ExchangeTest : public ::testing::Test {
 
     SimBoard board;
 };
+
+TEST_F(ExchangeTest, OpeningSetsTheLineTo19200Baud8N1WithoutFlowControl) {
+    const termios line = board.LineSettings();
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(cfgetispeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_FALSE(line.c_cflag & PARENB) << "no parity";
+    EXPECT_FALSE(line.c_cflag & CSTOPB) << "one stop bit";
+    EXPECT_FALSE(line.c_cflag & CRTSCTS) << "no hardware flow control";
+    EXPECT_FALSE(line.c_iflag & (IXON | IXOFF)) << "no software flow control";
+}
 
 TEST_F(ExchangeTest, IdentifyFindsTheBoard) {
     SKIP_UNLESS_PROMPT(board);
@@ -94,6 +106,13 @@ TEST_F(ExchangeTest, MonitorSampleReadsFourChannels) {
     EXPECT_EQ(MonitorSampleExchange(), (TSample{0, 127, 254, 255}));
     ASSERT_TRUE(board.WaitForReceived(1, 1s));
     EXPECT_EQ(board.Received(), Bytes{0x00});
+}
+
+TEST_F(ExchangeTest, MonitorSampleWaitsForABoardThatAnswersAfter5Ms) {
+    SKIP_UNLESS_PROMPT(board);
+    board.SetSampleDelay(5ms);
+    board.SetSample(12, 34, 56, 78);
+    EXPECT_EQ(MonitorSampleExchange(), (TSample{12, 34, 56, 78}));
 }
 
 TEST_F(ExchangeTest, MonitorSampleReadsMissingChannelsAsZero) {

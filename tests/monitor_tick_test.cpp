@@ -123,10 +123,32 @@ TEST_F(MonitorTickTest, BoardUnpluggedAndPluggedAgain) {
     EXPECT_EQ(form->Status(), " ? ");
     EXPECT_TRUE(form->MenuItem23->isEnabled()) << "nothing in the tick disables it";
     EXPECT_TRUE(NoInterface);
+    Tick();
+    ASSERT_TRUE(form->Label8->isHidden()) << "the third tick blinks the status off";
     converter.SetSilent(false);
     Tick();
     EXPECT_EQ(form->Status(), " OK ");
-    EXPECT_FALSE(form->Label8->isHidden());
+    EXPECT_FALSE(form->Label8->isHidden()) << "an answering board shows the status again";
+}
+
+TEST_F(MonitorTickTest, SampleRequestFollowsTheIdentifyAnswerAfterThePause) {
+    START_WITH_BOARD();
+    Tick();
+    ASSERT_TRUE(converter.WaitForReceived(2, std::chrono::seconds(1)));
+    const auto times = converter.ReceivedTimes();
+    ASSERT_EQ(converter.Received(), (Bytes{0x6F, 0x00}));
+    // 2 ms before the identify answer is read and 20 ms after it; the board
+    // may have read the identify request up to 4 ms late and still answered
+    // in time.
+    EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(18));
+}
+
+TEST_F(MonitorTickTest, SlowSampleAnswerIsStillRead) {
+    START_WITH_BOARD();
+    converter.SetSampleDelay(std::chrono::milliseconds(5));
+    converter.SetSample(125, 0, 100, 127);
+    Tick();
+    EXPECT_EQ(Readouts(), (QStringList{"2.46 V", "0.00 V", "1.97 V", "2.50 V"}));
 }
 
 TEST_F(MonitorTickTest, ClosedPortAfterTheProbeBlinksAndShowsTheDemoWave) {

@@ -11,6 +11,7 @@
 #include "app/program_state.h"
 #include "display/chart.h"
 #include "tests/qt_print.h"
+#include "tests/text_pixels.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -147,17 +148,17 @@ TEST_F(StartupTest, OpeningAPortDrawsTheChartWithTheWelcomeText) {
     form->MenuItem7->trigger();
     const QImage& chart = form->Image3Canvas().Image();
     EXPECT_TRUE(form->Image3Canvas().Drawn());
-    EXPECT_EQ(FromQColor(chart.pixelColor(300, 60)), kLiveBackground);
-    EXPECT_EQ(FromQColor(chart.pixelColor(300, 255)), kReplotColours[3])
-        << "the empty store replotted along the bottom row";
+    EXPECT_EQ(FromQColor(chart.pixelColor(300, 60)), 0xEFFFFFu) << "light yellow";
+    EXPECT_EQ(FromQColor(chart.pixelColor(300, 255)), 0x00FF00u)
+        << "the empty store replotted along the bottom row, lime on top";
     EXPECT_DOUBLE_EQ(XScale, 3.84);
     EXPECT_EQ(form->StaticText8->text(), "Datensätze: 100");
     EXPECT_EQ(form->StaticText7->text(), "MESSDAUER: 00:01:40");
     EXPECT_EQ(form->UpDown4->Position(), 100);
-    int text = 0;
-    for (int y = 128; y < 137; ++y)
-        for (int x = 128; x < 260; ++x) text += chart.pixelColor(x, y) == QColor(Qt::black);
-    EXPECT_GT(text, 40) << "the welcome text at (128, 128)";
+    const QImage welcome = TextsAlone({{{128, 128}, "WILLKOMMEN bei Velmora Ver. 11.06"}});
+    const QRect around(100, 110, 284, 40);
+    ASSERT_GT(InkCount(welcome, around), 40);
+    EXPECT_EQ(InkDifferences(chart, welcome, around), 0) << "the welcome text at (128, 128)";
 }
 
 TEST_F(StartupTest, ChoosingAnotherItemClosesTheFirstDevice) {
