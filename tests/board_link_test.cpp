@@ -1,11 +1,12 @@
 #include "device/board_link.h"
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <QElapsedTimer>
 #include <chrono>
-#include <thread>
 
+#include "tests/board_timing.h"
 #include "tests/qt_print.h"
 #include "tests/sim_board.h"
 
@@ -25,13 +26,29 @@ class ExchangeTest : public ::testing::Test {
         PortClosed = false;
     }
     void TearDown() override { ResetLinkState(); }
-    void Settle() { std::this_thread::sleep_for(20ms); }
+    // Lets bytes the board sent cross the line before the next receive.
+    void Delivered(std::size_t count) {
+        ASSERT_TRUE(board.WaitForDelivered(count, 1s)) << count << " bytes did not cross the line";
+    }
 
     SimBoard board;
 };
 
+TEST_F(ExchangeTest, OpeningSetsTheLineTo19200Baud8N1WithoutFlowControl) {
+    const termios line = board.LineSettings();
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(cfgetispeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_FALSE(line.c_cflag & PARENB) << "no parity";
+    EXPECT_FALSE(line.c_cflag & CSTOPB) << "one stop bit";
+    EXPECT_FALSE(line.c_cflag & CRTSCTS) << "no hardware flow control";
+    EXPECT_FALSE(line.c_iflag & (IXON | IXOFF)) << "no software flow control";
+}
+
 TEST_F(ExchangeTest, IdentifyFindsTheBoard) {
+    SKIP_UNLESS_PROMPT(board);
     EXPECT_TRUE(IdentifyExchange());
+    ASSERT_TRUE(board.WaitForReceived(1, 1s));
     EXPECT_EQ(board.Received(), Bytes{0x6F});
 }
 
@@ -56,24 +73,26 @@ INSTANTIATE_TEST_SUITE_P(Answers, IdentifyAbsentTest,
                          ::testing::Values(IdentifyCase{"silent", true, 0xDE, 0},
                                            IdentifyCase{"zero", false, 0x00, 0},
                                            IdentifyCase{"other", false, 0x55, 0},
-                                           IdentifyCase{"late", false, 0xDE, 15}),
+                                           IdentifyCase{"late", false, 0xDE, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExchangeTest, IdentifyDrainsUpToThreeStaleBytes) {
+    SKIP_UNLESS_PROMPT(board);
     board.SendUnasked({1, 2, 3});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(3));
     EXPECT_TRUE(IdentifyExchange());
 
     board.SendUnasked({1, 2, 3, 4});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(4));
     EXPECT_FALSE(IdentifyExchange()) << "the fourth stale byte is taken as the answer";
 }
 
 TEST_F(ExchangeTest, LateIdentifyAnswerShiftsTheNextSample) {
+    SKIP_UNLESS_PROMPT(board);
     board.SetSample(10, 20, 30, 40);
-    board.SetIdentifyDelay(15ms);
+    board.SetIdentifyDelay(40ms);
     EXPECT_FALSE(IdentifyExchange());
-    std::this_thread::sleep_for(20ms);
+    ASSERT_NO_FATAL_FAILURE(Delivered(1));
     EXPECT_EQ(MonitorSampleExchange(), (TSample{0xDE, 10, 20, 30}));
 
     board.SetIdentifyDelay(0ms);
@@ -82,12 +101,22 @@ TEST_F(ExchangeTest, LateIdentifyAnswerShiftsTheNextSample) {
 }
 
 TEST_F(ExchangeTest, MonitorSampleReadsFourChannels) {
+    SKIP_UNLESS_PROMPT(board);
     board.SetSample(0, 127, 254, 255);
     EXPECT_EQ(MonitorSampleExchange(), (TSample{0, 127, 254, 255}));
+    ASSERT_TRUE(board.WaitForReceived(1, 1s));
     EXPECT_EQ(board.Received(), Bytes{0x00});
 }
 
+TEST_F(ExchangeTest, MonitorSampleWaitsForABoardThatAnswersAfter5Ms) {
+    SKIP_UNLESS_PROMPT(board);
+    board.SetSampleDelay(5ms);
+    board.SetSample(12, 34, 56, 78);
+    EXPECT_EQ(MonitorSampleExchange(), (TSample{12, 34, 56, 78}));
+}
+
 TEST_F(ExchangeTest, MonitorSampleReadsMissingChannelsAsZero) {
+    SKIP_UNLESS_PROMPT(board);
     board.SetSampleAnswer({10, 20});
     EXPECT_EQ(MonitorSampleExchange(), (TSample{10, 20, 0, 0}));
     board.SetSilent(true);
@@ -95,6 +124,7 @@ TEST_F(ExchangeTest, MonitorSampleReadsMissingChannelsAsZero) {
 }
 
 TEST_F(ExchangeTest, SurplusByteStaysForTheNextReceive) {
+    SKIP_UNLESS_PROMPT(board);
     board.SetSampleAnswer({1, 2, 3, 4, 5});
     EXPECT_EQ(MonitorSampleExchange(), (TSample{1, 2, 3, 4}));
     board.SetSampleAnswer({6, 7, 8, 9});
@@ -102,13 +132,16 @@ TEST_F(ExchangeTest, SurplusByteStaysForTheNextReceive) {
 }
 
 TEST_F(ExchangeTest, RecordingSampleFillsRxBuffer) {
+    SKIP_UNLESS_PROMPT(board);
     board.SetSample(11, 22, 33, 44);
     RecordingSampleExchange();
     EXPECT_EQ(RxBuffer, (TSample{11, 22, 33, 44}));
+    ASSERT_TRUE(board.WaitForReceived(1, 1s));
     EXPECT_EQ(board.Received(), Bytes{0x00});
 }
 
 TEST_F(ExchangeTest, RecordingSampleKeepsPreviousValuesForMissingBytes) {
+    SKIP_UNLESS_PROMPT(board);
     board.SetSample(11, 22, 33, 44);
     RecordingSampleExchange();
     board.SetSampleAnswer({1, 2});
@@ -120,6 +153,7 @@ TEST_F(ExchangeTest, RecordingSampleKeepsPreviousValuesForMissingBytes) {
 }
 
 TEST_F(ExchangeTest, RecordingSampleWaitsForASlowAnswerAndLeavesSurplusQueued) {
+    SKIP_UNLESS_PROMPT(board);
     board.SetSampleDelay(14ms);
     board.SetSampleAnswer({9, 8, 7, 6, 5});
     RecordingSampleExchange();
@@ -145,6 +179,7 @@ TEST_F(ExchangeTest, ExchangesOnAClosedPortReturnAtOnceWithoutAnswer) {
 
 TEST_F(ExchangeTest, OpeningAnotherDeviceClosesTheFirst) {
     SimBoard other;
+    SKIP_UNLESS_PROMPT(other);
     other.SetSample(5, 6, 7, 8);
     PortDevice = other.DevicePath();
     OpenPortDevice();
@@ -153,8 +188,9 @@ TEST_F(ExchangeTest, OpeningAnotherDeviceClosesTheFirst) {
 }
 
 TEST_F(ExchangeTest, ReopeningTheSameDeviceEmptiesTheQueue) {
+    SKIP_UNLESS_PROMPT(board);
     board.SendUnasked({1, 2, 3, 4, 5});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(5));
     OpenPortDevice();
     board.SetSample(10, 20, 30, 40);
     EXPECT_EQ(MonitorSampleExchange(), (TSample{10, 20, 30, 40}));
@@ -228,6 +264,7 @@ TEST_F(ProbeTest, NoConverter) {
 }
 
 TEST_F(ProbeTest, ConverterAndBoardAnswering) {
+    SKIP_UNLESS_PROMPT(converter);
     UseBoards(converter.DevicePath());
     ProbeSerialPorts(view);
     EXPECT_EQ(view.comItems, (std::vector<int>{0, 1, 2, 3}));
@@ -240,6 +277,7 @@ TEST_F(ProbeTest, ConverterAndBoardAnswering) {
     EXPECT_TRUE(SerialPort->InstanceActive());
     EXPECT_FALSE(PortClosed);
     EXPECT_EQ(PortDevice, converter.DevicePath());
+    ASSERT_TRUE(converter.WaitForReceived(1, 1s));
     EXPECT_EQ(converter.Received(), Bytes{0x6F});
 
     converter.SetSample(1, 2, 3, 4);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 
 #include "display/chart.h"
@@ -26,10 +27,11 @@ class MonitorTickTest : public WindowFixture {
 };
 
 TEST_F(MonitorTickTest, MonitoringTickChecksSamplesDrawsAndShows) {
-    StartWithBoard();
+    START_WITH_BOARD();
     converter.SetSample(125, 0, 100, 127);
     form->UpDown4->setEnabled(false);
     Tick();
+    ASSERT_TRUE(converter.WaitForReceived(2, std::chrono::seconds(1)));
     EXPECT_EQ(converter.Received(), (Bytes{0x6F, 0x00}));
     EXPECT_EQ(form->Status(), " OK ");
     EXPECT_FALSE(form->Label8->isHidden());
@@ -47,17 +49,18 @@ TEST_F(MonitorTickTest, MonitoringTickChecksSamplesDrawsAndShows) {
 }
 
 TEST_F(MonitorTickTest, TimerDrivesTheTick) {
-    StartWithBoard();
+    START_WITH_BOARD();
     converter.SetSample(50, 60, 70, 80);
     EXPECT_TRUE(WaitFor([&] { return form->Status() == " OK "; }));
     EXPECT_TRUE(WaitFor([&] { return form->Label1->text() == "0.98 V"; }));
 }
 
 TEST_F(MonitorTickTest, FinishedRunHeldKeepsTheChartStill) {
-    StartWithBoard();
+    START_WITH_BOARD();
     MonitorPaused = true;
     converter.SetSample(10, 20, 30, 40);
     Tick();
+    ASSERT_TRUE(converter.WaitForReceived(2, std::chrono::seconds(1)));
     EXPECT_EQ(converter.Received(), (Bytes{0x6F, 0x00}));
     EXPECT_EQ(form->Status(), " OK ");
     EXPECT_EQ(ChartX, 0);
@@ -66,7 +69,7 @@ TEST_F(MonitorTickTest, FinishedRunHeldKeepsTheChartStill) {
 }
 
 TEST_F(MonitorTickTest, RecordingTickOnlyShowsTheRun) {
-    StartWithBoard();
+    START_WITH_BOARD();
     Recording = true;
     MonitorPaused = true;
     form->UpDown4->setEnabled(false);
@@ -90,7 +93,7 @@ TEST_F(MonitorTickTest, RecordingTickOnlyShowsTheRun) {
 }
 
 TEST_F(MonitorTickTest, ProgressStopsShortOfTheRecordCount) {
-    StartWithBoard();
+    START_WITH_BOARD();
     Recording = true;
     MonitorPaused = true;
     RecordCount = 10;
@@ -104,7 +107,7 @@ TEST_F(MonitorTickTest, ProgressStopsShortOfTheRecordCount) {
 }
 
 TEST_F(MonitorTickTest, StopButtonIsReleasedByEveryTick) {
-    StartWithBoard();
+    START_WITH_BOARD();
     form->SpeedButton4->setEnabled(true);
     form->SpeedButton4->setChecked(true);
     Tick();
@@ -112,7 +115,7 @@ TEST_F(MonitorTickTest, StopButtonIsReleasedByEveryTick) {
 }
 
 TEST_F(MonitorTickTest, BoardUnpluggedAndPluggedAgain) {
-    StartWithBoard();
+    START_WITH_BOARD();
     Tick();
     ASSERT_EQ(form->Status(), " OK ");
     converter.SetSilent(true);
@@ -120,10 +123,32 @@ TEST_F(MonitorTickTest, BoardUnpluggedAndPluggedAgain) {
     EXPECT_EQ(form->Status(), " ? ");
     EXPECT_TRUE(form->MenuItem23->isEnabled()) << "nothing in the tick disables it";
     EXPECT_TRUE(NoInterface);
+    Tick();
+    ASSERT_TRUE(form->Label8->isHidden()) << "the third tick blinks the status off";
     converter.SetSilent(false);
     Tick();
     EXPECT_EQ(form->Status(), " OK ");
-    EXPECT_FALSE(form->Label8->isHidden());
+    EXPECT_FALSE(form->Label8->isHidden()) << "an answering board shows the status again";
+}
+
+TEST_F(MonitorTickTest, SampleRequestFollowsTheIdentifyAnswerAfterThePause) {
+    START_WITH_BOARD();
+    Tick();
+    ASSERT_TRUE(converter.WaitForReceived(2, std::chrono::seconds(1)));
+    const auto times = converter.ReceivedTimes();
+    ASSERT_EQ(converter.Received(), (Bytes{0x6F, 0x00}));
+    // 2 ms before the identify answer is read and 20 ms after it; the board
+    // may have read the identify request up to 4 ms late and still answered
+    // in time.
+    EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(18));
+}
+
+TEST_F(MonitorTickTest, SlowSampleAnswerIsStillRead) {
+    START_WITH_BOARD();
+    converter.SetSampleDelay(std::chrono::milliseconds(5));
+    converter.SetSample(125, 0, 100, 127);
+    Tick();
+    EXPECT_EQ(Readouts(), (QStringList{"2.46 V", "0.00 V", "1.97 V", "2.50 V"}));
 }
 
 TEST_F(MonitorTickTest, ClosedPortAfterTheProbeBlinksAndShowsTheDemoWave) {
@@ -169,7 +194,7 @@ class OverrangeTest : public MonitorTickTest,
                       public ::testing::WithParamInterface<OverrangeCase> {};
 
 TEST_P(OverrangeTest, LatchesAbove253OnAnyChannel) {
-    StartWithBoard();
+    START_WITH_BOARD();
     const OverrangeCase& c = GetParam();
     converter.SetSample(c.ch1, c.ch2, c.ch3, c.ch4);
     Tick();
@@ -185,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, OverrangeTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MonitorTickTest, LatchSurvivesUntilOverrangeIsClicked) {
-    StartWithBoard();
+    START_WITH_BOARD();
     converter.SetSample(0, 0, 0, 255);
     Tick();
     ASSERT_TRUE(Latched());
@@ -215,7 +240,7 @@ TEST_F(MonitorTickTest, ChartAreaMouseEnterHasNoLastingEffect) {
 }
 
 TEST_F(MonitorTickTest, ReadoutsUseTheCalibrationFactor) {
-    StartWithBoard();
+    START_WITH_BOARD();
     CalFactor = 0.1;
     converter.SetSample(255, 0, 0, 0);
     Tick();

@@ -58,8 +58,8 @@ TEST_P(DemoValueTest, FollowsTheSineWave) {
 
 INSTANTIATE_TEST_SUITE_P(Wave, DemoValueTest,
                          ::testing::Values(DemoCase{0, 100}, DemoCase{6, 118}, DemoCase{12, 134},
-                                           DemoCase{30, 160}, DemoCase{96, 40},
-                                           DemoCase{384, 126}));
+                                           DemoCase{30, 160}, DemoCase{66, 90}, DemoCase{96, 40},
+                                           DemoCase{336, 45}, DemoCase{384, 126}));
 
 TEST(DemoValueRange, StaysBetween40And160AcrossTheChart) {
     for (int x = 0; x <= 390; x += 6) {

@@ -31,8 +31,10 @@ class SerialPortTest : public ::testing::Test {
         serial.Connect(board.DevicePath());
         serial.Config(19200, 8, BlockSerial::Parity::None, 1, false, false);
     }
-    // Lets the board's answer reach the line before the next receive.
-    void Settle() { std::this_thread::sleep_for(20ms); }
+    // Lets bytes the board sent cross the line before the next receive.
+    void Delivered(std::size_t count) {
+        ASSERT_TRUE(board.WaitForDelivered(count, 1s)) << count << " bytes did not cross the line";
+    }
 
     SimBoard board;
     BlockSerial serial;
@@ -104,10 +106,10 @@ TEST_F(SerialPortTest, SentByteLeavesAtOnce) {
 TEST_F(SerialPortTest, ReceiveOneByteQueuesTheRest) {
     OpenConfigured();
     board.SendUnasked({1, 2, 3});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(3));
     EXPECT_EQ(serial.RecvByte(2), 1);
     board.SendUnasked({4});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(1));
     EXPECT_EQ(serial.RecvByte(2), 2);
     EXPECT_EQ(serial.RecvByte(2), 3);
     EXPECT_EQ(serial.RecvByte(2), 4);
@@ -117,7 +119,7 @@ TEST_F(SerialPortTest, ReceiveOneByteQueuesTheRest) {
 TEST_F(SerialPortTest, QueuedByteIsTakenWithoutWaiting) {
     OpenConfigured();
     board.SendUnasked({7, 8});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(2));
     EXPECT_EQ(serial.RecvByte(2), 7);
     QElapsedTimer clock;
     clock.start();
@@ -139,13 +141,13 @@ TEST_F(SerialPortTest, BlockReceiveLeavesUnfilledPositionsAndKeepsSurplusQueued)
     OpenConfigured();
     std::uint8_t buffer[4] = {11, 12, 13, 14};
     board.SendUnasked({1, 2});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(2));
     EXPECT_EQ(serial.RecvBufferEx(buffer, 4, 18), 2);
     EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 4),
               (std::vector<std::uint8_t>{1, 2, 13, 14}));
 
     board.SendUnasked({5, 6, 7, 8, 9});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(5));
     EXPECT_EQ(serial.RecvBufferEx(buffer, 4, 18), 4);
     EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 4),
               (std::vector<std::uint8_t>{5, 6, 7, 8}));
@@ -171,14 +173,14 @@ TEST_F(SerialPortTest, BlockReceiveCollectsBytesArrivingInPieces) {
 TEST_F(SerialPortTest, CloseAndReopenEmptyTheQueue) {
     OpenConfigured();
     board.SendUnasked({1, 2, 3});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(3));
     EXPECT_EQ(serial.RecvByte(2), 1);
     serial.CloseSocket();
     OpenConfigured();
     EXPECT_EQ(serial.RecvByte(2), 0);
 
     board.SendUnasked({4, 5});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(2));
     serial.CloseSocket();
     EXPECT_EQ(serial.RecvByte(2), 0);
 }
@@ -186,7 +188,7 @@ TEST_F(SerialPortTest, CloseAndReopenEmptyTheQueue) {
 TEST_F(SerialPortTest, BytesThatCameDuringTheEventLoopStayQueued) {
     OpenConfigured();
     board.SendUnasked({21, 22});
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Delivered(2));
     QCoreApplication::processEvents();
     EXPECT_EQ(serial.RecvByte(2), 21);
     EXPECT_EQ(serial.RecvByte(2), 22);

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <pty.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ SimBoard::SimBoard() {
     ::tcgetattr(slave_, &settings);
     ::cfmakeraw(&settings);
     ::tcsetattr(slave_, TCSANOW, &settings);
+    injects_ = CanInject();
     if (::pipe(wake_) != 0) throw std::runtime_error("pipe failed");
     thread_ = std::thread([this] { Run(); });
     realTime_ = AnswerPromptly(thread_);
@@ -34,6 +36,18 @@ bool SimBoard::AnswerPromptly(std::thread& thread) {
     sched_param priority{};
     priority.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
     return ::pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &priority) == 0;
+}
+
+// Bytes written to the far end of a pseudo-terminal reach the program's side
+// through a kernel worker thread of ordinary priority, which on a busy
+// machine may wait for a processor longer than the exchanges allow. Where the
+// system permits it (as it does for root), the board puts its bytes straight
+// into the program's side of the line instead, as the line itself would.
+bool SimBoard::CanInject() {
+    const char probe = 0;
+    if (::ioctl(slave_, TIOCSTI, &probe) != 0) return false;
+    ::tcflush(slave_, TCIFLUSH);
+    return true;
 }
 
 SimBoard::~SimBoard() {
@@ -89,6 +103,27 @@ std::vector<std::chrono::steady_clock::time_point> SimBoard::ReceivedTimes() con
 bool SimBoard::WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return received_changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
+}
+
+termios SimBoard::LineSettings() const {
+    termios settings{};
+    ::tcgetattr(slave_, &settings);
+    return settings;
+}
+
+// The pseudo-terminal hands bytes over to the other side a moment after they
+// were written; the board's own handle on the program's side tells how many
+// have come and are not yet read.
+bool SimBoard::WaitForDelivered(std::size_t count, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int waiting = 0;
+        if (slave_ >= 0 && ::ioctl(slave_, FIONREAD, &waiting) == 0 &&
+            static_cast<std::size_t>(waiting) >= count)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 void SimBoard::ClearReceived() {
@@ -150,6 +185,14 @@ void SimBoard::Answer(std::uint8_t request) {
 }
 
 void SimBoard::Write(const std::vector<std::uint8_t>& bytes) {
+    const std::lock_guard lock(writing_);
     if (master_ < 0 || bytes.empty()) return;
+    if (injects_) {
+        for (const std::uint8_t byte : bytes) {
+            const char value = static_cast<char>(byte);
+            ::ioctl(slave_, TIOCSTI, &value);
+        }
+        return;
+    }
     [[maybe_unused]] const ssize_t written = ::write(master_, bytes.data(), bytes.size());
 }

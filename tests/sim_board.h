@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -24,6 +26,9 @@ class SimBoard {
     // Whether the board's thread got the real-time priority that keeps its
     // answers inside the exchanges' windows on a busy machine.
     bool RealTime() const { return realTime_; }
+    // The line settings the far end of the line has now, as the program left
+    // them.
+    termios LineSettings() const;
 
     // What the board answers to a sample request: four bytes normally, fewer
     // for a short answer, more for a surplus byte.
@@ -43,6 +48,9 @@ class SimBoard {
     // When the board read each of those bytes, in the same order.
     std::vector<std::chrono::steady_clock::time_point> ReceivedTimes() const;
     bool WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Waits until at least count bytes the board sent wait unread on the
+    // program's side of the line, as a byte does once it has crossed it.
+    bool WaitForDelivered(std::size_t count, std::chrono::milliseconds timeout) const;
     void ClearReceived();
 
     // The far end goes away, as when a converter is pulled out.
@@ -50,6 +58,7 @@ class SimBoard {
 
   private:
     static bool AnswerPromptly(std::thread& thread);
+    bool CanInject();
     void Run();
     void Answer(std::uint8_t request);
     void Write(const std::vector<std::uint8_t>& bytes);
@@ -61,6 +70,8 @@ class SimBoard {
     std::thread thread_;
     std::atomic<bool> stop_{false};
     bool realTime_ = false;
+    bool injects_ = false;
+    std::mutex writing_;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable received_changed_;

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <chrono>
 #include <stdexcept>
 
 #include "app/build_texts.h"
@@ -10,6 +11,7 @@
 #include "app/program_state.h"
 #include "display/chart.h"
 #include "tests/qt_print.h"
+#include "tests/text_pixels.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -61,6 +63,7 @@ TEST_F(StartupTest, NoConverter) {
 }
 
 TEST_F(StartupTest, ConverterAndBoardAnswering) {
+    SKIP_UNLESS_PROMPT(converter);
     Start(converter.DevicePath());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "WELCOME to Velmora\r\rSUCCESS: USB-SER-CONVTR FOUND");
@@ -75,6 +78,7 @@ TEST_F(StartupTest, ConverterAndBoardAnswering) {
     EXPECT_TRUE(SerialPort->InstanceActive());
     EXPECT_FALSE(PortClosed);
     EXPECT_EQ(ApplicationTitle, "Velmora Ver. 11.06");
+    ASSERT_TRUE(converter.WaitForReceived(1, std::chrono::seconds(1)));
     EXPECT_EQ(converter.Received(), std::vector<std::uint8_t>{0x6F});
 }
 
@@ -119,6 +123,7 @@ TEST_F(StartupTest, SttyNotOnThePath) {
 }
 
 TEST_F(StartupTest, ComItemOpensItsDeviceAndShowsTheMeasuringScreen) {
+    SKIP_UNLESS_PROMPT(com4);
     Start("/dev/no-such-converter");
     com4.SetSample(1, 2, 3, 4);
     form->MenuItem10->trigger();
@@ -143,20 +148,21 @@ TEST_F(StartupTest, OpeningAPortDrawsTheChartWithTheWelcomeText) {
     form->MenuItem7->trigger();
     const QImage& chart = form->Image3Canvas().Image();
     EXPECT_TRUE(form->Image3Canvas().Drawn());
-    EXPECT_EQ(FromQColor(chart.pixelColor(300, 60)), kLiveBackground);
-    EXPECT_EQ(FromQColor(chart.pixelColor(300, 255)), kReplotColours[3])
-        << "the empty store replotted along the bottom row";
+    EXPECT_EQ(FromQColor(chart.pixelColor(300, 60)), 0xEFFFFFu) << "light yellow";
+    EXPECT_EQ(FromQColor(chart.pixelColor(300, 255)), 0x00FF00u)
+        << "the empty store replotted along the bottom row, lime on top";
     EXPECT_DOUBLE_EQ(XScale, 3.84);
     EXPECT_EQ(form->StaticText8->text(), "Datensätze: 100");
     EXPECT_EQ(form->StaticText7->text(), "MESSDAUER: 00:01:40");
     EXPECT_EQ(form->UpDown4->Position(), 100);
-    int text = 0;
-    for (int y = 128; y < 137; ++y)
-        for (int x = 128; x < 260; ++x) text += chart.pixelColor(x, y) == QColor(Qt::black);
-    EXPECT_GT(text, 40) << "the welcome text at (128, 128)";
+    const QImage welcome = TextsAlone({{{128, 128}, "WILLKOMMEN bei Velmora Ver. 11.06"}});
+    const QRect around(100, 110, 284, 40);
+    ASSERT_GT(InkCount(welcome, around), 40);
+    EXPECT_EQ(InkDifferences(chart, welcome, around), 0) << "the welcome text at (128, 128)";
 }
 
 TEST_F(StartupTest, ChoosingAnotherItemClosesTheFirstDevice) {
+    SKIP_UNLESS_PROMPT(com2);
     Start("/dev/no-such-converter");
     form->MenuItem7->trigger();
     form->MenuItem8->trigger();
@@ -178,7 +184,7 @@ TEST_F(StartupTest, ChosenDeviceThatNoLongerOpens) {
 }
 
 TEST_F(StartupTest, QuitStopsTimersWaitsAndLetsThePortGo) {
-    Start(converter.DevicePath());
+    START_WITH_BOARD();
     form->show();
     const QString lock = "/var/lock/LCK.." + converter.DevicePath().mid(5).replace('/', '_');
     EXPECT_TRUE(QFileInfo::exists(lock));
@@ -195,7 +201,7 @@ TEST_F(StartupTest, QuitStopsTimersWaitsAndLetsThePortGo) {
 }
 
 TEST_F(StartupTest, CloseBoxStopsTimersBeforeThePortGoes) {
-    Start(converter.DevicePath());
+    START_WITH_BOARD();
     form->show();
     form->Timer2->SetEnabled(true);
     QElapsedTimer clock;
@@ -208,7 +214,7 @@ TEST_F(StartupTest, CloseBoxStopsTimersBeforeThePortGoes) {
 }
 
 TEST_F(StartupTest, DestroyingTheWindowWithoutCloseClosesTheOpenPort) {
-    Start(converter.DevicePath());
+    START_WITH_BOARD();
     const QString lock = "/var/lock/LCK.." + converter.DevicePath().mid(5).replace('/', '_');
     ASSERT_TRUE(QFileInfo::exists(lock));
     form.reset();

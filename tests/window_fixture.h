@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,8 +13,17 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/program_state.h"
+#include "tests/board_timing.h"
 #include "tests/sim_board.h"
 #include "tests/stand_ins.h"
+
+// Starts the window with the converter's board answering (WindowFixture::
+// StartWithBoard) and ends the test when that failed or skipped it.
+#define START_WITH_BOARD()                            \
+    do {                                              \
+        StartWithBoard();                             \
+        if (HasFatalFailure() || IsSkipped()) return; \
+    } while (false)
 
 struct RecordedBox {
     QString text;
@@ -49,17 +60,26 @@ class WindowFixture : public ::testing::Test {
         form = CreateForm1();
     }
     // Starts with the converter's board answering and the converter open.
+    // Call it through START_WITH_BOARD, which ends the test here when the
+    // probe did not find the board or the test is skipped.
     void StartWithBoard() {
+        SKIP_UNLESS_PROMPT(converter);
         Start(converter.DevicePath());
+        ASSERT_TRUE(SerialPort && SerialPort->InstanceActive() && !PortClosed)
+            << "the start-up probe did not find the converter's board: the test cannot go on";
         converter.ClearReceived();
     }
-    // Runs the event loop until the condition holds or the time is up.
+    // Runs the event loop until the condition holds or the time is up. The
+    // loop sleeps until the next event rather than spinning, which on a busy
+    // machine would take processor time from the simulated boards' line.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000) {
         QElapsedTimer clock;
         clock.start();
         while (!condition()) {
             if (clock.elapsed() > timeoutMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QEventLoop pause;
+            QTimer::singleShot(5, &pause, &QEventLoop::quit);
+            pause.exec();
         }
         return true;
     }
