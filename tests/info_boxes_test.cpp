@@ -27,7 +27,7 @@ class InfoBoxesTest : public WindowFixture {
             boxes.push_back({text, caption});
             runsBeforeBox.push_back(standIns.Runs("espeak").size());
         };
-        StartWithBoard();
+        START_WITH_BOARD();
         boxes.clear();
         runsBeforeBox.clear();
     }

@@ -71,7 +71,7 @@ class RecordingTest : public WindowFixture {
   protected:
     // The converter's board answers and the first monitor tick has found it.
     void StartMonitoring() {
-        StartWithBoard();
+        START_WITH_BOARD();
         ASSERT_TRUE(WaitFor([&] { return form->Status() == " OK "; }));
     }
     // Through the record-count control, as a user sets it.
@@ -155,7 +155,7 @@ class RecordingTest : public WindowFixture {
 };
 
 TEST_F(RecordingTest, RecStartsTheRunAndClearsTheWholeStore) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     ASSERT_EQ(State(), kMonitoring);
     EXPECT_TRUE(form->SpeedButton6->isChecked());
     Samples[1] = Samples[2000] = Samples[2001] = Samples[10000] = {7, 8, 9, 10};
@@ -194,7 +194,7 @@ class RecStatusTest : public RecordingTest, public ::testing::WithParamInterface
   protected:
     // Brings the window to the status, through what sets it.
     void ReachStatus(const QString& status) {
-        StartWithBoard();
+        START_WITH_BOARD();
         if (status == " -- ") {
             form->MenuItem7->trigger();
         } else if (status == " OK ") {
@@ -208,7 +208,7 @@ class RecStatusTest : public RecordingTest, public ::testing::WithParamInterface
 };
 
 TEST_P(RecStatusTest, RecIsRefusedOnlyWhileTheBoardIsReportedMissing) {
-    ReachStatus(GetParam().status);
+    OR_STOP(ReachStatus(GetParam().status));
     Samples[5] = {1, 2, 3, 4};
     ClickRec();
     if (GetParam().accepted) {
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RecStatusTest,
                                            StatusCase{" OK ", true}, StatusCase{" ? ", false}));
 
 TEST_F(RecordingTest, RecRefusedAfterARunKeepsTheFinishedRun) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     ClickRec();
     form->SpeedButton4->click();
     ASSERT_TRUE(WaitFor([&] { return Finished(); }));
@@ -241,7 +241,7 @@ TEST_F(RecordingTest, RecRefusedAfterARunKeepsTheFinishedRun) {
 }
 
 TEST_F(RecordingTest, TenRecordsAtFiftyMsThenTheReplotOnLightGreen) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     ChooseRecordCount(10);
     ChooseFiftyMs();
     converter.SetSample(10, 20, 30, 40);
@@ -267,7 +267,7 @@ TEST_F(RecordingTest, TenRecordsAtFiftyMsThenTheReplotOnLightGreen) {
 }
 
 TEST_F(RecordingTest, TheLastRecordEndsTheRunAndTheNextMonitorTickFinishesIt) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     RunTenRecordsToTheirEnd();
     EXPECT_EQ(State(), kEndedByLastRecord);
     EXPECT_EQ(SampleIndex, 0);
@@ -278,7 +278,7 @@ TEST_F(RecordingTest, TheLastRecordEndsTheRunAndTheNextMonitorTickFinishesIt) {
 }
 
 TEST_F(RecordingTest, StopBeforeTheFirstRecordTakesNone) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     converter.SetSample(10, 20, 30, 40);
     converter.ClearReceived();
     ClickRec();
@@ -298,7 +298,7 @@ TEST_F(RecordingTest, StopBeforeTheFirstRecordTakesNone) {
 }
 
 TEST_F(RecordingTest, StopDuringTheRunKeepsTheRecordsTaken) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     ChooseFiftyMs();
     converter.SetSample(10, 20, 30, 40);
     ClickRec();
@@ -315,7 +315,7 @@ TEST_F(RecordingTest, StopDuringTheRunKeepsTheRecordsTaken) {
 }
 
 TEST_F(RecordingTest, RecDuringARunStartsAgainAtRecord1OneIntervalAfterTheClick) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     form->RadioButton2->click();
     ASSERT_EQ(SampleIntervalMs, 100);
     converter.SetSample(10, 20, 30, 40);
@@ -342,7 +342,7 @@ TEST_F(RecordingTest, RecDuringARunStartsAgainAtRecord1OneIntervalAfterTheClick)
 }
 
 TEST_F(RecordingTest, RecAtTheEndOfARunDropsThePendingEnd) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     RunTenRecordsToTheirEnd();
     ClickRec();
     EXPECT_EQ(State(), kRecording);
@@ -351,7 +351,7 @@ TEST_F(RecordingTest, RecAtTheEndOfARunDropsThePendingEnd) {
 }
 
 TEST_F(RecordingTest, RecOnAFinishedRunStartsANewOne) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     converter.SetSample(10, 20, 30, 40);
     RunTenRecordsToTheirEnd();
     form->Timer1->SetEnabled(true);
@@ -369,7 +369,7 @@ enum class Before { Monitoring, Recording, EndedByStop, EndedByLastRecord, Finis
 class MonitorTest : public RecordingTest, public ::testing::WithParamInterface<Before> {};
 
 TEST_P(MonitorTest, MonitorReturnsToTheLiveDisplayAndDropsTheRun) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     switch (GetParam()) {
         case Before::Monitoring:
             break;
@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(States, MonitorTest,
                                            Before::Finished));
 
 TEST_F(RecordingTest, SilentBoardDuringARunRepeatsTheLastBytesPerChannel) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     ChooseRecordCount(10);
     ChooseFiftyMs();
     converter.SetSample(10, 20, 30, 40);
@@ -439,7 +439,7 @@ TEST_F(RecordingTest, SilentBoardDuringARunRepeatsTheLastBytesPerChannel) {
 }
 
 TEST_F(RecordingTest, BoardUnpluggedDuringARunEndsTheRunNormally) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     ChooseRecordCount(10);
     ChooseFiftyMs();
     converter.SetSample(10, 20, 30, 40);
@@ -461,7 +461,7 @@ TEST_F(RecordingTest, BoardUnpluggedDuringARunEndsTheRunNormally) {
 
 TEST_F(RecordingTest, ElapsedTimeGoesOnPast24Hours) {
     EpochMilliseconds = [this] { return fakeEpochMs; };
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     form->RadioButton6->click();
     ClickRec();
     fakeEpochMs += 90'061'000;  // 25 h 1 min 1 s
@@ -480,7 +480,7 @@ TEST_F(RecordingTest, ElapsedTimeGoesOnPast24Hours) {
 }
 
 TEST_F(RecordingTest, ComItemChosenDuringARunLetsTheRunGoOn) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     ChooseRecordCount(10);
     form->RadioButton2->click();
     converter.SetSample(10, 20, 30, 40);
@@ -507,7 +507,7 @@ TEST_F(RecordingTest, ComItemChosenDuringARunLetsTheRunGoOn) {
 }
 
 TEST_F(RecordingTest, QuitDuringARunStopsBothTimers) {
-    StartMonitoring();
+    OR_STOP(StartMonitoring());
     ClickRec();
     form->MenuItem5->trigger();
     EXPECT_FALSE(form->Timer1->Clock().isActive());

@@ -38,7 +38,7 @@ class SpokenOutputTest : public WindowFixture {
 };
 
 TEST_F(SpokenOutputTest, SteadyInputIsSpokenOnceThenOnlyWhenItChanges) {
-    StartWithBoard();
+    START_WITH_BOARD();
     converter.SetSample(125, 0, 0, 0);
     SpeechOn(true);
     Tick();
@@ -55,7 +55,7 @@ TEST_F(SpokenOutputTest, SteadyInputIsSpokenOnceThenOnlyWhenItChanges) {
 }
 
 TEST_F(SpokenOutputTest, InputChangingEveryTickIsSpokenEverySecondTick) {
-    StartWithBoard();
+    START_WITH_BOARD();
     SpeechOn(true);
     for (const std::uint8_t raw : {10, 20, 30, 40, 50, 60}) {
         converter.SetSample(raw, 0, 0, 0);
@@ -65,7 +65,7 @@ TEST_F(SpokenOutputTest, InputChangingEveryTickIsSpokenEverySecondTick) {
 }
 
 TEST_F(SpokenOutputTest, NothingIsSpokenOrAnnouncedDuringARecording) {
-    StartWithBoard();
+    START_WITH_BOARD();
     SpeechOn(true);
     Tick();
     converter.SetSilent(true);
@@ -114,7 +114,7 @@ TEST_F(SpokenOutputTest, WithoutABoardTheDemoWaveIsSpoken) {
 }
 
 TEST_F(SpokenOutputTest, BoardPresentAtStartIsAnnouncedOnlyWhenItGoesAndComes) {
-    StartWithBoard();
+    START_WITH_BOARD();
     Ticks(3);
     EXPECT_TRUE(Spoken().empty());
     converter.SetSilent(true);
@@ -127,7 +127,7 @@ TEST_F(SpokenOutputTest, BoardPresentAtStartIsAnnouncedOnlyWhenItGoesAndComes) {
 }
 
 TEST_F(SpokenOutputTest, UntickingAndTickingWithAnUnchangedValueSpeaksNothing) {
-    StartWithBoard();
+    START_WITH_BOARD();
     converter.SetSample(125, 0, 0, 0);
     SpeechOn(true);
     Ticks(2);
@@ -151,7 +151,7 @@ class SpokenTextTest : public SpokenOutputTest, public ::testing::WithParamInter
 // The spoken text is the read-out's number, whatever its number of digits.
 TEST_P(SpokenTextTest, ValueIsSpokenAsTheReadoutShowsIt) {
     const SpokenCase& c = GetParam();
-    StartWithBoard();
+    START_WITH_BOARD();
     CalFactor = c.calFactor;
     converter.SetSample(c.raw, 0, 0, 0);
     SpeechOn(true);
@@ -176,7 +176,7 @@ TEST(ValueCommandLine, VoiceOptionThenTheText) {
 }
 
 TEST_F(SpokenOutputTest, MissingSpeechProgramFailsTheValueUntilItIsBack) {
-    StartWithBoard();
+    START_WITH_BOARD();
     converter.SetSample(125, 0, 0, 0);
     SpeechOn(true);
     {
@@ -198,7 +198,7 @@ TEST_F(SpokenOutputTest, MissingSpeechProgramFailsTheValueUntilItIsBack) {
 }
 
 TEST_F(SpokenOutputTest, FailedAnnouncementEndsItsTickAndIsNotRepeated) {
-    StartWithBoard();
+    START_WITH_BOARD();
     converter.SetSample(125, 0, 0, 0);
     Tick();
     ASSERT_EQ(form->Label1->text(), "2.46 V");

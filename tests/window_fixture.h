@@ -17,13 +17,17 @@
 #include "tests/sim_board.h"
 #include "tests/stand_ins.h"
 
-// Starts the window with the converter's board answering (WindowFixture::
-// StartWithBoard) and ends the test when that failed or skipped it.
-#define START_WITH_BOARD()                            \
+// Runs a fixture step that may stop the test (a failed assertion or a skip
+// inside it) and ends the test there when it did.
+#define OR_STOP(step)                                 \
     do {                                              \
-        StartWithBoard();                             \
+        step;                                         \
         if (HasFatalFailure() || IsSkipped()) return; \
     } while (false)
+
+// Starts the window with the converter's board answering (WindowFixture::
+// StartWithBoard) and ends the test when that failed or skipped it.
+#define START_WITH_BOARD() OR_STOP(StartWithBoard())
 
 struct RecordedBox {
     QString text;
