@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -12,6 +11,7 @@
 #include "display/readout.h"
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
+#include "tests/cpu_time.h"
 #include "tests/qt_print.h"
 #include "tests/window_fixture.h"
 
@@ -57,13 +57,6 @@ const RunState kFinished          {false,    true,  false, false, "green",  fals
 // clang-format on
 
 constexpr TSample kCleared{0, 0, 0, 0};
-
-double CpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // REC, STOP and MONITOR of the real window, with its real timers, against
 // the simulated board on the converter.

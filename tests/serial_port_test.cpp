@@ -1,7 +1,6 @@
 #include "device/serial_port.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/cpu_time.h"
 #include "tests/sim_board.h"
 
 using namespace std::chrono_literals;
@@ -199,13 +199,6 @@ void RunEventLoopFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 TEST_F(SerialPortTest, VanishedDeviceNeitherSpinsNorAnswers) {
