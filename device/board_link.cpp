@@ -82,10 +82,10 @@ void ProbeSerialPorts(ProbeView& view) {
                             VersionText);
         view.OpenPortAndStart();
         if (IdentifyExchange()) {
-            view.SetStatus(" OK ");
+            view.SetStatus(kBoardPresent);
             return;
         }
-        view.SetStatus(" ? ");
+        view.SetStatus(kBoardAbsent);
     } else {
         view.ShowMessageBox(QString("WELCOME to Velmora\r\rno USB-SER-Converter found"),
                             VersionText);

@@ -9,6 +9,11 @@ inline constexpr std::uint8_t kIdentifyRequest = 0x6F;
 inline constexpr std::uint8_t kIdentifyAnswer = 0xDE;
 inline constexpr std::uint8_t kSampleRequest = 0x00;
 
+// The interface status as the window shows it; every decision on whether the
+// board is there compares the shown status with these.
+inline const QString kBoardPresent = QStringLiteral(" OK ");
+inline const QString kBoardAbsent = QStringLiteral(" ? ");
+
 // Throws away up to three stale bytes, asks the board to identify itself and
 // tells whether it answered in time with the identify answer.
 bool IdentifyExchange();

@@ -23,6 +23,8 @@ extern bool RecordDone;     // a run has ended and the monitor tick has not hand
 
 // Monitoring ticks so far, never reset; its parity makes " ? " blink.
 extern std::int32_t BlinkCounter;
+// Its parity, read through its unsigned form, since the count wraps.
+inline bool BlinkCounterOdd() { return (static_cast<std::uint32_t>(BlinkCounter) & 1u) != 0; }
 // The progress value of the tick, also the save loop's counter.
 extern std::int32_t LoopIndex;
 // Whether the last monitoring tick found no board; channel 1 then shows the

@@ -15,9 +15,6 @@
 
 namespace {
 
-const QString kBoardPresent = QStringLiteral(" OK ");
-const QString kBoardAbsent = QStringLiteral(" ? ");
-
 void CheckInterfaceAndSample(TForm1& form) {
     const bool present = IdentifyExchange();
     form.SetStatus(present ? kBoardPresent : kBoardAbsent);
@@ -28,9 +25,8 @@ void CheckInterfaceAndSample(TForm1& form) {
     // The count runs on for ever; it wraps rather than overflow.
     BlinkCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(BlinkCounter) + 1u);
     NoInterface = form.Status() == kBoardAbsent;
-    const bool odd = (static_cast<std::uint32_t>(BlinkCounter) & 1u) != 0;
     if (form.Status() == kBoardAbsent) {
-        form.Label8->setVisible(!odd);
+        form.Label8->setVisible(!BlinkCounterOdd());
     } else if (form.Status() == kBoardPresent) {
         form.Label8->setVisible(true);
     }

@@ -41,7 +41,7 @@ void ClearStore(std::size_t first) {
 
 void StartRecording(TForm1& form) {
     // Nothing shows a recording that the missing board refuses.
-    if (form.Status() == " ? ") {
+    if (form.Status() == kBoardAbsent) {
         UndoRefusedClick(form);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "app/command_runner.h"
 #include "app/form1.h"
+#include "device/board_link.h"
 #include "display/readout.h"
 #include "measure/measure_state.h"
 
@@ -14,17 +15,12 @@ QString LastSpoken;
 
 namespace {
 
-const QString kBoardPresent = QStringLiteral(" OK ");
-const QString kBoardAbsent = QStringLiteral(" ? ");
-
 // The announcements use the speech program's default voice, the value and
 // the thanks its German female voice.
 const std::string kMissingInterface = "espeak \"      missing interface\"";
 const std::string kInterfaceConnected = "espeak \"interface connected\"";
 const std::string kValueVoice = "espeak -vde+f3 ";
 const std::string kThanks = "espeak -vde+f3 \"Vielen Dank\"";
-
-bool IsEven(std::int32_t count) { return (static_cast<std::uint32_t>(count) & 1u) == 0; }
 
 }  // namespace
 
@@ -55,7 +51,7 @@ void AnnounceInterfaceChange(TForm1& form) {
 }
 
 void SpeakValueWhenDue(TForm1& form) {
-    if (!IsEven(BlinkCounter) || !form.CheckBox1->isChecked() || Recording) return;
+    if (BlinkCounterOdd() || !form.CheckBox1->isChecked() || Recording) return;
     SpeakValue = VoltsText(Samples[SampleIndex][0], CalFactor);
     // The read-out's own number: cutting it to one digit before the point
     // would make 12.34 V sound like 1.3.
