@@ -134,13 +134,10 @@ TEST_F(MonitorTickTest, BoardUnpluggedAndPluggedAgain) {
 TEST_F(MonitorTickTest, SampleRequestFollowsTheIdentifyAnswerAfterThePause) {
     START_WITH_BOARD();
     Tick();
-    ASSERT_TRUE(converter.WaitForReceived(2, std::chrono::seconds(1)));
-    const auto times = converter.ReceivedTimes();
+    const auto times = converter.ReceivedLineTimes();
     ASSERT_EQ(converter.Received(), (Bytes{0x6F, 0x00}));
-    // 2 ms before the identify answer is read and 20 ms after it; the board
-    // may have read the identify request up to 4 ms late and still answered
-    // in time.
-    EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(18));
+    // The answer is there at once: 2 ms before it is read, then 20 ms.
+    EXPECT_EQ(times[1] - times[0], std::chrono::milliseconds(22));
 }
 
 TEST_F(MonitorTickTest, SlowSampleAnswerIsStillRead) {

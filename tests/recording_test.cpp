@@ -114,7 +114,7 @@ class RecordingTest : public WindowFixture {
 
     // The sample requests the board got from the sampler since the board's
     // record was cleared: those before the first monitor tick's identify.
-    static std::size_t SamplerRequests(const SimBoard& board) {
+    static std::size_t SamplerRequests(const StandInBoard& board) {
         std::size_t count = 0;
         for (const std::uint8_t byte : board.Received()) {
             if (byte != 0x00) break;
