@@ -300,14 +300,32 @@ void TForm1::ConnectHandlers() {
 // A pressed button releases the others of the group; a click on the pressed
 // one releases it, so all may be up.
 void TForm1::LatchSpeedButtonsAsGroup() {
-    const QList<QToolButton*> group{SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6};
-    for (QToolButton* button : group) {
-        connect(button, &QToolButton::toggled, this, [group, button](bool down) {
+    const std::array<QToolButton*, 4> group{SpeedButton3, SpeedButton4, SpeedButton5,
+                                            SpeedButton6};
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        connect(group[index], &QToolButton::toggled, this, [this, group, index](bool down) {
+            if (releasingOthers_) return;
+            for (std::size_t other = 0; other < group.size(); ++other)
+                downBeforeToggle_[other] = group[other]->isChecked();
+            downBeforeToggle_[index] = !down;
             if (!down) return;
+            releasingOthers_ = true;
             for (QToolButton* other : group)
-                if (other != button) other->setChecked(false);
+                if (other != group[index]) other->setChecked(false);
+            releasingOthers_ = false;
         });
     }
+}
+
+void TForm1::RestoreRunButtonsBeforeClick() {
+    const std::array<QToolButton*, 4> group{SpeedButton3, SpeedButton4, SpeedButton5,
+                                            SpeedButton6};
+    const std::array<bool, 4> before = downBeforeToggle_;
+    // Releases first, so that the button to press releases nothing it should
+    // keep.
+    for (const bool down : {false, true})
+        for (std::size_t index = 0; index < group.size(); ++index)
+            if (before[index] == down) group[index]->setChecked(down);
 }
 
 void TForm1::OpenDevice(const QString& device) {

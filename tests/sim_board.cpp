@@ -106,7 +106,8 @@ void SimBoard::Flood() {
         while (flooding_) {
             pollfd watch{master_, POLLOUT, 0};
             if (::poll(&watch, 1, 20) != 1) continue;
-            [[maybe_unused]] const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+            const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+            if (written > 0) flooded_ += static_cast<std::uint64_t>(written);
         }
     });
 }

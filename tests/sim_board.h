@@ -46,6 +46,8 @@ class SimBoard {
     // a wrong device on the converter or a board with faulty firmware may.
     void Flood();
     void StopFlood();
+    // How many bytes the flood has put on the line so far.
+    std::uint64_t FloodedBytes() const { return flooded_; }
 
     // A byte the board has put on the line: when, and what it answered.
     struct Sent {
@@ -87,6 +89,7 @@ class SimBoard {
     std::thread thread_;
     std::thread flood_;
     std::atomic<bool> flooding_{false};
+    std::atomic<std::uint64_t> flooded_{0};
     std::atomic<bool> stop_{false};
     bool realTime_ = false;
     bool injects_ = false;
