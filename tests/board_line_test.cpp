@@ -109,6 +109,20 @@ TEST_F(LineTest, RecordingExchangeFillsRxBuffer) {
     EXPECT_EQ(RxBuffer, (TSample{55, 66, 33, 44}));
 }
 
+TEST_F(LineTest, ExchangesOnAClosedPortReturnAtOnceWithoutAnswer) {
+    OpenBoard();
+    SerialPort->CloseSocket();
+    RxBuffer = {1, 2, 3, 4};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(IdentifyExchange());
+    EXPECT_EQ(MonitorSampleExchange(), (TSample{0, 0, 0, 0}));
+    RecordingSampleExchange();
+    EXPECT_EQ(RxBuffer, (TSample{1, 2, 3, 4}));
+    EXPECT_LT(clock.elapsed(), 200) << "no receive waits on a closed port";
+    EXPECT_TRUE(board.Received().empty());
+}
+
 // A line that brings bytes nobody asked for, as fast as it takes them: the
 // program keeps no more than a few kilobytes of them, the exchanges go on,
 // and a reopened line reads the board again at once.
