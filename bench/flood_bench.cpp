@@ -70,10 +70,6 @@ void BM_FloodedLine(benchmark::State& state) {
     DeviceNames = StandardDeviceNames();
     ResetProgramState();
 }
-BENCHMARK(BM_FloodedLine)
-    ->Arg(60)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_FloodedLine)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -74,7 +74,7 @@ void BlockSerial::Connect(const QString& device) {
     // bytes move on into the bounded queue as soon as they are there.
     QObject::connect(port.get(), &QIODevice::readyRead, port.get(), [this] { TakeArrived(); });
     port_ = std::move(port);
-    queue_.Clear();
+    Queue().Clear();
     connected_ = true;
     vanished_ = false;
     AskForLowLatency(port_->handle());
@@ -125,25 +125,6 @@ void BlockSerial::SendByte(std::uint8_t value) {
     port->flush();
 }
 
-std::uint8_t BlockSerial::RecvByte(int timeoutMs) {
-    if (!LivePort()) return 0;
-    TakeArrived();
-    if (queue_.Empty() && !WaitForInput(timeoutMs)) return 0;
-    return queue_.TakeFirst();
-}
-
-int BlockSerial::RecvBufferEx(std::uint8_t* buffer, int count, int timeoutMs) {
-    int received = 0;
-    while (received < count) {
-        if (!LivePort()) break;
-        TakeArrived();
-        if (queue_.Empty() && !WaitForInput(timeoutMs)) break;
-        received += static_cast<int>(
-            queue_.Take(buffer + received, static_cast<std::size_t>(count - received)));
-    }
-    return received;
-}
-
 void BlockSerial::CloseSocket() {
     if (port_ && port_->isOpen()) {
         port_->clear(QSerialPort::AllDirections);
@@ -152,7 +133,7 @@ void BlockSerial::CloseSocket() {
         port_->close();
     }
     port_.reset();
-    queue_.Clear();
+    Queue().Clear();
     connected_ = false;
     vanished_ = false;
 }
@@ -169,7 +150,7 @@ void BlockSerial::TakeArrived() {
         std::uint8_t chunk[512];
         const qint64 got = port->read(reinterpret_cast<char*>(chunk), sizeof chunk);
         if (got <= 0) break;
-        queue_.Append(chunk, static_cast<std::size_t>(got));
+        Queue().Append(chunk, static_cast<std::size_t>(got));
     }
 }
 
@@ -180,7 +161,7 @@ bool BlockSerial::WaitForInput(int timeoutMs) {
     if (!port) return false;
     port->waitForReadyRead(timeoutMs);
     TakeArrived();
-    return !queue_.Empty();
+    return !Queue().Empty();
 }
 
 // The object stays connected, so that the program closes it as usual; the

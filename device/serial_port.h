@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "device/input_queue.h"
-#include "device/serial_line.h"
+#include "device/queued_line.h"
 
 class QSerialPort;
 
 // The program's serial line, on a real device.
-class BlockSerial final : public SerialLine {
+class BlockSerial final : public QueuedLine {
   public:
     BlockSerial();
     ~BlockSerial() override;
@@ -24,22 +23,17 @@ class BlockSerial final : public SerialLine {
     void SetRTS(bool on) override;
     bool CanWrite(int timeoutMs) override;
     void SendByte(std::uint8_t value) override;
-    std::uint8_t RecvByte(int timeoutMs) override;
-    int RecvBufferEx(std::uint8_t* buffer, int count, int timeoutMs) override;
     void CloseSocket() override;
     bool InstanceActive() const override { return connected_; }
 
-    // How many received bytes wait for a receive, in the program's own queue.
-    std::size_t QueuedBytes() const { return queue_.Size(); }
-
   private:
+    bool Receiving() override { return LivePort() != nullptr; }
+    void TakeArrived() override;
+    bool WaitForInput(int timeoutMs) override;
     QSerialPort* LivePort();
-    void TakeArrived();
-    bool WaitForInput(int timeoutMs);
     void DropVanishedDevice();
 
     std::unique_ptr<QSerialPort> port_;
-    InputQueue queue_;
     bool connected_ = false;
     bool vanished_ = false;
 };

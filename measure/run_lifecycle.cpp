@@ -19,7 +19,6 @@ void ShowLamps(TForm1& form, bool yellow, bool red, bool green) {
     form.Image6->setVisible(green);
 }
 
-
 void HideProgress(TForm1& form) {
     form.ProgressBar1->hide();
     form.ProgressBar1->setValue(0);

@@ -8,9 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 #include <chrono>
 #include <memory>
 
@@ -22,6 +20,7 @@
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
 #include "tests/cpu_time.h"
+#include "tests/event_wait.h"
 #include "tests/line_check.h"
 #include "tests/qt_print.h"
 #include "tests/sim_board.h"
@@ -35,20 +34,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 QString LockFileOf(const QString& device) {
     return "/var/lock/LCK.." + device.mid(QStringLiteral("/dev/").size()).replace('/', '_');
-}
-
-// Runs the event loop, idle between events, until the condition holds or
-// the time is up.
-bool IdleUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QEventLoop pause;
-        QTimer::singleShot(5, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
-    return true;
 }
 
 class LineTest : public ::testing::Test {
@@ -285,11 +270,17 @@ class LineWindowTest : public LineTest {
         RestoreStandardDialogs();
         LineTest::TearDown();
     }
+    // Ten records at 50 ms, through the window's controls.
+    void ChooseTenRecordsAtFiftyMs() {
+        form->RadioButton1->click();
+        form->UpDown4->SetPosition(20);
+        form->UpDown4->DownArrow()->click();
+    }
     // Starts the window with the converter's board answering; the first
     // monitor tick has run when it returns.
     void StartMonitoring() {
         form = CreateForm1();
-        ASSERT_TRUE(IdleUntil([&] { return form->Status() != " --- "; }));
+        ASSERT_TRUE(WaitFor([&] { return form->Status() != " --- "; }));
     }
 
     StandIns standIns;
@@ -326,12 +317,10 @@ TEST_F(LineWindowTest, TenRecordsAtFiftyMs) {
     board.SetSample(10, 20, 30, 40);
     StartMonitoring();
     if (HasFatalFailure()) return;
-    form->RadioButton1->click();
-    form->UpDown4->SetPosition(20);
-    form->UpDown4->DownArrow()->click();
+    ChooseTenRecordsAtFiftyMs();
     ASSERT_EQ(RecordCount, 10);
     form->SpeedButton3->click();
-    ASSERT_TRUE(IdleUntil([] { return !Recording && !RecordDone; }));
+    ASSERT_TRUE(WaitFor([] { return !Recording && !RecordDone; }));
     SKIP_IF_THE_MACHINE_DELAYED(*log, board);
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(Samples[i], (TSample{10, 20, 30, 40})) << i;
     EXPECT_TRUE(form->SpeedButton5->isEnabled()) << "the run ended and may be saved";
@@ -342,21 +331,19 @@ TEST_F(LineWindowTest, BoardUnpluggedDuringARunEndsTheRunWithoutSpinning) {
     board.SetSample(10, 20, 30, 40);
     StartMonitoring();
     if (HasFatalFailure()) return;
-    form->RadioButton1->click();
-    form->UpDown4->SetPosition(20);
-    form->UpDown4->DownArrow()->click();
+    ChooseTenRecordsAtFiftyMs();
     form->SpeedButton3->click();
-    ASSERT_TRUE(IdleUntil([] { return SampleIndex >= 3; }));
+    ASSERT_TRUE(WaitFor([] { return SampleIndex >= 3; }));
     const auto hungUp = std::chrono::steady_clock::now();
     board.HangUp();
 
     const auto wallBefore = std::chrono::steady_clock::now();
     const double cpuBefore = CpuSeconds();
-    ASSERT_TRUE(IdleUntil([] { return !Recording && !RecordDone; }));
+    ASSERT_TRUE(WaitFor([] { return !Recording && !RecordDone; }));
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     EXPECT_LT(CpuSeconds() - cpuBefore, 0.5 * wall) << "the event loop spun on the dead line";
-    EXPECT_TRUE(IdleUntil([&] { return form->Status() == " ? "; }));
+    EXPECT_TRUE(WaitFor([&] { return form->Status() == " ? "; }));
     SKIP_IF_THE_MACHINE_DELAYED(*log, board, hungUp);
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(Samples[i], (TSample{10, 20, 30, 40})) << i;
     EXPECT_TRUE(errors.empty());

@@ -30,6 +30,15 @@ class ExchangeTest : public ::testing::Test {
     }
     void TearDown() override { ResetProgramState(); }
     LineTime Now() const { return TheLineClock().Now(); }
+    // What the next receives find, once everything on its way has come. The
+    // boards of these tests send no zero byte.
+    static Bytes LeftOnTheLine() {
+        PauseMs(100);
+        Bytes left;
+        for (std::uint8_t byte = SerialPort->RecvByte(2); byte != 0; byte = SerialPort->RecvByte(2))
+            left.push_back(byte);
+        return left;
+    }
 
     StandInBoard board{"/dev/ttyUSB0"};
 };
@@ -111,11 +120,7 @@ TEST_P(MonitorSampleTest, ReadsFourBytesAfterTheNineMillisecondPause) {
     EXPECT_EQ(MonitorSampleExchange(), GetParam().read);
     EXPECT_EQ(board.Received(), Bytes{0x00});
     EXPECT_EQ(board.ReceivedLineTimes()[0], start) << "the request goes first";
-    PauseMs(100);
-    Bytes left;
-    for (std::uint8_t byte = SerialPort->RecvByte(2); byte != 0; byte = SerialPort->RecvByte(2))
-        left.push_back(byte);
-    EXPECT_EQ(left, GetParam().left);
+    EXPECT_EQ(LeftOnTheLine(), GetParam().left);
 }
 
 // Each of the four receives waits 2 ms: the first byte may come 11 ms after
@@ -165,11 +170,7 @@ TEST_P(RecordingSampleTest, FillsRxBufferAfterTheTenMillisecondPause) {
     RecordingSampleExchange();
     EXPECT_EQ(RxBuffer, GetParam().buffer);
     EXPECT_EQ(board.Received(), Bytes{0x00});
-    PauseMs(100);
-    Bytes left;
-    for (std::uint8_t byte = SerialPort->RecvByte(2); byte != 0; byte = SerialPort->RecvByte(2))
-        left.push_back(byte);
-    EXPECT_EQ(left, GetParam().left);
+    EXPECT_EQ(LeftOnTheLine(), GetParam().left);
 }
 
 // The block receive waits up to 18 ms for the first bytes after the 10 ms

@@ -1,13 +1,11 @@
 #include "tests/board_stand_in.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 
 #include "device/line_pause.h"
 #include "device/link_state.h"
+#include "tests/event_wait.h"
 
 namespace {
 
@@ -54,15 +52,7 @@ void StandInBoard::HangUp() {
 }
 
 bool StandInBoard::WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const {
-    QElapsedTimer clock;
-    clock.start();
-    while (received_.size() < count) {
-        if (clock.elapsed() > timeout.count()) return false;
-        QEventLoop pause;
-        QTimer::singleShot(5, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
-    return true;
+    return WaitFor([&] { return received_.size() >= count; }, static_cast<int>(timeout.count()));
 }
 
 void StandInBoard::ClearReceived() {
@@ -112,7 +102,7 @@ void StandInLine::Connect(const QString& device) {
     board_ = board;
     connected_ = true;
     onTheWay_.clear();
-    queue_.Clear();
+    Queue().Clear();
     board_->dtr_ = true;
     board_->rts_ = true;
 }
@@ -137,30 +127,12 @@ void StandInLine::SendByte(std::uint8_t value) {
     if (board_) board_->Take(value, TheLineClock().Now());
 }
 
-std::uint8_t StandInLine::RecvByte(int timeoutMs) {
-    if (!board_) return 0;
-    TakeArrived();
-    if (queue_.Empty() && !WaitForInput(timeoutMs)) return 0;
-    return queue_.TakeFirst();
-}
-
-int StandInLine::RecvBufferEx(std::uint8_t* buffer, int count, int timeoutMs) {
-    int received = 0;
-    while (received < count && board_) {
-        TakeArrived();
-        if (queue_.Empty() && !WaitForInput(timeoutMs)) break;
-        received += static_cast<int>(
-            queue_.Take(buffer + received, static_cast<std::size_t>(count - received)));
-    }
-    return received;
-}
-
 void StandInLine::CloseSocket() {
     if (board_) board_->Detach();
     board_ = nullptr;
     connected_ = false;
     onTheWay_.clear();
-    queue_.Clear();
+    Queue().Clear();
 }
 
 // Bytes arrive in the order of their times; those of one time in the order
@@ -178,14 +150,14 @@ void StandInLine::DeviceGone() {
     if (board_) board_->Detach();
     board_ = nullptr;
     onTheWay_.clear();
-    queue_.Clear();
+    Queue().Clear();
 }
 
 void StandInLine::TakeArrived() {
     const LineTime now = TheLineClock().Now();
     while (!onTheWay_.empty() && onTheWay_.front().first <= now) {
         const std::uint8_t byte = onTheWay_.front().second;
-        queue_.Append(&byte, 1);
+        Queue().Append(&byte, 1);
         onTheWay_.pop_front();
     }
 }

@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "device/input_queue.h"
-#include "device/serial_line.h"
+#include "device/queued_line.h"
 
 // The A/D board and the serial object in one process, for the tests whose
 // subject is not the line itself. The line has a clock of its own, which
@@ -116,8 +115,9 @@ class StandInBoard {
 };
 
 // The program's serial object, talking to the stand-in board of the device
-// it opens. It keeps the program's bounded input queue.
-class StandInLine final : public SerialLine {
+// it opens. It receives as the program's own line does, through the bounded
+// input queue.
+class StandInLine final : public QueuedLine {
   public:
     StandInLine() = default;
     ~StandInLine() override;
@@ -131,24 +131,20 @@ class StandInLine final : public SerialLine {
     void SetRTS(bool on) override;
     bool CanWrite(int timeoutMs) override;
     void SendByte(std::uint8_t value) override;
-    std::uint8_t RecvByte(int timeoutMs) override;
-    int RecvBufferEx(std::uint8_t* buffer, int count, int timeoutMs) override;
     void CloseSocket() override;
     bool InstanceActive() const override { return connected_; }
-
-    std::size_t QueuedBytes() const { return queue_.Size(); }
 
   private:
     friend class StandInBoard;
 
+    bool Receiving() override { return board_ != nullptr; }
+    void TakeArrived() override;
+    bool WaitForInput(int timeoutMs) override;
     // Bytes on their way from the board, each with the time it arrives.
     void Arrive(LineTime at, const std::vector<std::uint8_t>& bytes);
     void DeviceGone();
-    void TakeArrived();
-    bool WaitForInput(int timeoutMs);
 
     StandInBoard* board_ = nullptr;
     bool connected_ = false;
     std::deque<std::pair<LineTime, std::uint8_t>> onTheWay_;
-    InputQueue queue_;
 };

@@ -15,6 +15,7 @@
 
 #include "app/dialogs.h"
 #include "app/interval_timer.h"
+#include "tests/event_wait.h"
 #include "tests/qt_print.h"
 
 namespace {
@@ -62,19 +63,6 @@ class ReportDriver {
     bool leftOpen_ = false;
     QString text_;
 };
-
-// Runs the event loop until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QEventLoop pause;
-        QTimer::singleShot(1, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
-    return true;
-}
 
 // Binds a handler to one of the program's timers as the window does.
 void BindTimer(IntervalTimer& timer, const std::function<void()>& handler) {

@@ -30,8 +30,7 @@ TEST_P(InputQueueTest, KeepsTheNewestBytesUpToItsLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Appends, InputQueueTest,
-    ::testing::Values(QueueCase{"nothing", {}, {}},
-                      QueueCase{"inOrder", {{1, 2}, {3}}, {1, 2, 3}},
+    ::testing::Values(QueueCase{"nothing", {}, {}}, QueueCase{"inOrder", {{1, 2}, {3}}, {1, 2, 3}},
                       QueueCase{"full", {{1, 2, 3, 4}}, {1, 2, 3, 4}},
                       QueueCase{"oneTooMany", {{1, 2, 3, 4}, {5}}, {2, 3, 4, 5}},
                       QueueCase{"moreThanFitAtOnce", {{1}, {2, 3, 4, 5, 6, 7}}, {4, 5, 6, 7}},

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "app/form1.h"
 #include "app/program_state.h"
 #include "tests/board_stand_in.h"
+#include "tests/event_wait.h"
 #include "tests/stand_ins.h"
 
 // Runs a fixture step that may stop the test (a failed assertion or a skip
@@ -73,20 +71,6 @@ class WindowFixture : public ::testing::Test {
             << "the start-up probe did not find the converter's board: the test cannot go on";
         converter.ClearReceived();
     }
-    // Runs the event loop until the condition holds or the time is up. The
-    // loop sleeps until the next event rather than spinning.
-    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > timeoutMs) return false;
-            QEventLoop pause;
-            QTimer::singleShot(5, &pause, &QEventLoop::quit);
-            pause.exec();
-        }
-        return true;
-    }
-
     StandIns standIns;
     StandInBoard com1{"/dev/ttyS0"}, com2{"/dev/ttyS1"}, com3{"/dev/ttyS2"}, com4{"/dev/ttyS3"};
     StandInBoard converter{"/dev/ttyUSB0"};
