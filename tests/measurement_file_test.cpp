@@ -387,12 +387,22 @@ TEST_F(SaveTest, PipeGetsTheWholeFile) {
 }
 
 TEST_F(SaveTest, DeviceStaysADevice) {
+    GO_ON_AS_ROOT_OF_OWN_NAMESPACE();
     EndRun(100, 100);
     const QString device = InFolder("null");
-    // Only root may make a device node; /dev itself is no place to try a
-    // writer that might put a file there.
-    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "no device node may be made here";
+    const QByteArray path = QFile::encodeName(device);
+    // /dev itself is no place to try a writer that might put a file there.
+    // Root makes a device node of its own; the root of a namespace of its own
+    // may not, but may lay the system's null device over a file.
+    bool laid = false;
+    if (::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        WriteWhole(device, "");
+        laid = ::mount("/dev/null", path.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (!laid) GTEST_SKIP() << "no device node may be made or laid here";
+    }
+    const auto lift = qScopeGuard([&] {
+        if (laid) ::umount2(path.constData(), MNT_DETACH);
+    });
     Save(device);
     EXPECT_TRUE(errors.empty());
     struct stat status {};
@@ -587,6 +597,7 @@ void PrintTo(const FullDiskCase& c, std::ostream* out) {
 class FullDiskTest : public FailedSaveTest, public ::testing::WithParamInterface<FullDiskCase> {};
 
 TEST_P(FullDiskTest, LeavesTheOldFileWholeAndStopsWhereItFailed) {
+    GO_ON_AS_ROOT_OF_OWN_NAMESPACE();
     SmallTmpfs disk(64);
     if (!disk.Mounted()) GTEST_SKIP() << "no file system may be mounted here";
     EndCompleteRun(GetParam().records);
