@@ -88,7 +88,7 @@ bool ReportOpen = false;
 
 }  // namespace
 
-void RunHandler(const std::function<void()>& handler) {
+void RunHandler(const std::function<void()>& handler, const std::function<void()>& handlerDone) {
     QString text;
     try {
         handler();
@@ -98,12 +98,14 @@ void RunHandler(const std::function<void()>& handler) {
     } catch (...) {
         text = QStringLiteral("Unknown error");
     }
-    // The report's event loop keeps the timers running, and a fault that
-    // comes back every tick would stack up one more report per tick. The open
-    // report already tells of a fault; a further one goes unreported.
+    // The report's event loop keeps the timers running, that of the failed
+    // handler too, and a fault that comes back every tick would stack up one
+    // more report per tick. The open report already tells of a fault; a
+    // further one goes unreported.
     if (ReportOpen) return;
     ReportOpen = true;
     const auto closed = qScopeGuard([] { ReportOpen = false; });
+    if (handlerDone) handlerDone();
     if (!ShowErrorReport(text)) EndProgramNow();
 }
 

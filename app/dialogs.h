@@ -52,7 +52,10 @@ std::optional<QString> ChooseSaveFile(SaveDialogSettings& dialog);
 
 // Runs an event handler; an error it does not catch is reported, and Cancel
 // in the report ends the program. One report shows at a time: an error while
-// one is open ends its handler unreported.
-void RunHandler(const std::function<void()>& handler);
+// one is open ends its handler unreported. The report shows from within the
+// event that ran the handler; handlerDone, when given, is called just before
+// it, once the handler has ended.
+void RunHandler(const std::function<void()>& handler,
+                const std::function<void()>& handlerDone = {});
 
 void RestoreStandardDialogs();

@@ -245,6 +245,15 @@ void Bind(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)()
                      [form, handler] { RunHandler([form, handler] { (form->*handler)(); }); });
 }
 
+// A timer arms its next tick only once its handler is done, and the report
+// of the handler's error shows before the tick's emission returns: the timer
+// is told first, so that it ticks on while the report is open.
+void BindTimer(TForm1* form, IntervalTimer* timer, void (TForm1::*handler)()) {
+    QObject::connect(timer, &IntervalTimer::OnTimer, form, [form, timer, handler] {
+        RunHandler([form, handler] { (form->*handler)(); }, [timer] { timer->HandlerDone(); });
+    });
+}
+
 }  // namespace
 
 void TForm1::ConnectHandlers() {
@@ -256,7 +265,7 @@ void TForm1::ConnectHandlers() {
     Bind(this, MenuItem9, &QAction::triggered, &TForm1::MenuItem9Click);
     Bind(this, MenuItem10, &QAction::triggered, &TForm1::MenuItem10Click);
     Bind(this, MenuItem25, &QAction::triggered, &TForm1::MenuItem25Click);
-    Bind(this, Timer1, &IntervalTimer::OnTimer, &TForm1::Timer1Timer);
+    BindTimer(this, Timer1, &TForm1::Timer1Timer);
     Bind(this, Label11, &ClickLabel::Click, &TForm1::Label11Click);
     Bind(this, Image3, &PictureBox::MouseEnter, &TForm1::Image3MouseEnter);
     Bind(this, RadioButton1, &QRadioButton::toggled, &TForm1::RadioButton1Change);
@@ -270,7 +279,7 @@ void TForm1::ConnectHandlers() {
     Bind(this, SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
     Bind(this, SpeedButton5, &QToolButton::clicked, &TForm1::MenuItem13Click);
     Bind(this, SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
-    Bind(this, Timer2, &IntervalTimer::OnTimer, &TForm1::Timer2Timer);
+    BindTimer(this, Timer2, &TForm1::Timer2Timer);
     Bind(this, MenuItem13, &QAction::triggered, &TForm1::MenuItem13Click);
     Bind(this, MenuItem14, &QMenu::aboutToShow, &TForm1::MenuItem14Click);
     Bind(this, MenuItem16, &QAction::triggered, &TForm1::MenuItem16Click);
@@ -291,14 +300,30 @@ void TForm1::ConnectHandlers() {
 // A pressed button releases the others of the group; a click on the pressed
 // one releases it, so all may be up.
 void TForm1::LatchSpeedButtonsAsGroup() {
-    const QList<QToolButton*> group{SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6};
-    for (QToolButton* button : group) {
-        connect(button, &QToolButton::toggled, this, [group, button](bool down) {
+    const std::array<QToolButton*, 4> group{SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6};
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        connect(group[index], &QToolButton::toggled, this, [this, group, index](bool down) {
+            if (releasingOthers_) return;
+            for (std::size_t other = 0; other < group.size(); ++other)
+                downBeforeToggle_[other] = group[other]->isChecked();
+            downBeforeToggle_[index] = !down;
             if (!down) return;
+            releasingOthers_ = true;
             for (QToolButton* other : group)
-                if (other != button) other->setChecked(false);
+                if (other != group[index]) other->setChecked(false);
+            releasingOthers_ = false;
         });
     }
+}
+
+void TForm1::RestoreRunButtonsBeforeClick() {
+    const std::array<QToolButton*, 4> group{SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6};
+    const std::array<bool, 4> before = downBeforeToggle_;
+    // Releases first, so that the button to press releases nothing it should
+    // keep.
+    for (const bool down : {false, true})
+        for (std::size_t index = 0; index < group.size(); ++index)
+            if (before[index] == down) group[index]->setChecked(down);
 }
 
 void TForm1::OpenDevice(const QString& device) {

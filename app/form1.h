@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,10 @@ class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView, private 
     // The window's own hint, shown over its free background while on.
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool on);
+
+    // Puts the run buttons back as they were before the latest click on one of
+    // them, for a click that the handler refuses.
+    void RestoreRunButtonsBeforeClick();
 
     // The interface status, the caption of Label8, which sizes itself to it.
     QString Status() const { return Label8->text(); }
@@ -101,6 +106,10 @@ class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView, private 
     };
 
     std::unique_ptr<Canvas> image3Canvas_;
+    // Which run buttons were down before the latest toggle that did not come
+    // from the group releasing its other buttons.
+    std::array<bool, 4> downBeforeToggle_{};
+    bool releasingOthers_ = false;
     std::optional<WindowLine> windowLine_;
     bool showHint_ = true;
     bool closing_ = false;

@@ -55,9 +55,17 @@ void IntervalTimer::ArmNextTick() {
 
 void IntervalTimer::Fire() {
     std::this_thread::sleep_until(nextDue_);
-    const std::uint64_t run = run_;
+    handlerRunning_ = true;
+    runOfTick_ = run_;
     emit OnTimer();
-    // Armed only once the handler is done, so that a handler which runs an
-    // event loop of its own is not entered again.
-    if (run == run_) ArmNextTick();
+    HandlerDone();
+}
+
+void IntervalTimer::HandlerDone() {
+    // Each tick arms the next one once: the emission's return after an early
+    // call, or after a later tick that ran meanwhile, finds the flag clear and
+    // leaves the grid alone.
+    if (!handlerRunning_) return;
+    handlerRunning_ = false;
+    if (runOfTick_ == run_) ArmNextTick();
 }

@@ -26,6 +26,13 @@ class IntervalTimer : public QObject {
     void SetInterval(int intervalMs);
     const QTimer& Clock() const { return clock_; }
 
+    // Called from within the handler of a tick once the handler's own work is
+    // done but before its emission returns, as when the report of its error
+    // is about to show: the next tick is armed now, so that the timer ticks
+    // on while the report is open. Does nothing outside the timer's handler,
+    // or when the handler has stopped or restarted its own timer.
+    void HandlerDone();
+
   signals:
     void OnTimer();
 
@@ -43,6 +50,11 @@ class IntervalTimer : public QObject {
     // Changes with every start and stop, so that a handler that restarts or
     // stops its own timer is not overruled when it returns.
     std::uint64_t run_ = 0;
+    // Whether the latest tick's handler still runs, and the run it was called
+    // in. No tick is armed while it runs, so that a handler with an event
+    // loop of its own is not entered again.
+    bool handlerRunning_ = false;
+    std::uint64_t runOfTick_ = 0;
 };
 
 // The tick of a timer's grid that comes after lastTick, sinceStart into the

@@ -1,16 +1,12 @@
 #include "device/board_link.h"
 
-#include <chrono>
-#include <thread>
-
 #include "app/build_texts.h"
+#include "device/line_pause.h"
 
 namespace {
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 void ApplyLineSettings() {
-    SerialPort->Config(19200, 8, BlockSerial::Parity::None, 1, false, false);
+    SerialPort->Config(19200, 8, SerialLine::Parity::None, 1, false, false);
 }
 
 }  // namespace
@@ -18,13 +14,13 @@ void ApplyLineSettings() {
 bool IdentifyExchange() {
     for (int drained = 0; drained < 3; ++drained) SerialPort->RecvByte(2);
     SerialPort->SendByte(kIdentifyRequest);
-    SleepMs(2);
+    PauseMs(2);
     return SerialPort->RecvByte(2) == kIdentifyAnswer;
 }
 
 TSample MonitorSampleExchange() {
     SerialPort->SendByte(kSampleRequest);
-    SleepMs(9);
+    PauseMs(9);
     TSample sample{};
     for (std::uint8_t& channel : sample) channel = SerialPort->RecvByte(2);
     return sample;
@@ -32,7 +28,7 @@ TSample MonitorSampleExchange() {
 
 void RecordingSampleExchange() {
     SerialPort->SendByte(kSampleRequest);
-    SleepMs(10);
+    PauseMs(10);
     SerialPort->RecvBufferEx(RxBuffer.data(), static_cast<int>(RxBuffer.size()), 18);
 }
 
@@ -54,7 +50,7 @@ void CloseConnectedPort() {
 }
 
 void ProbeSerialPorts(ProbeView& view) {
-    SerialPort = std::make_unique<BlockSerial>();
+    SerialPort = MakeSerialLine();
     for (int index = 0; index < 4; ++index) {
         try {
             PortDevice = DeviceNames.fixed[index];
@@ -71,9 +67,9 @@ void ProbeSerialPorts(ProbeView& view) {
 
     PortDevice = DeviceNames.converter;
     SerialPort->Connect(PortDevice);
-    SleepMs(100);
+    PauseMs(100);
     ApplyLineSettings();
-    SleepMs(100);
+    PauseMs(100);
     if (SerialPort->CanWrite(0)) {
         SerialPort->SetDTR(true);
         SerialPort->SetRTS(true);

@@ -1,6 +1,16 @@
 #include "device/link_state.h"
 
-std::unique_ptr<BlockSerial> SerialPort;
+#include "device/line_pause.h"
+#include "device/serial_port.h"
+
+namespace {
+
+std::unique_ptr<SerialLine> MakeBlockSerial() { return std::make_unique<BlockSerial>(); }
+
+}  // namespace
+
+std::unique_ptr<SerialLine> SerialPort;
+SerialLineFactory MakeSerialLine = MakeBlockSerial;
 QString PortDevice;
 bool PortClosed = true;
 TSample RxBuffer{};
@@ -13,6 +23,8 @@ PortDeviceNames StandardDeviceNames() {
 
 void ResetLinkState() {
     SerialPort.reset();
+    MakeSerialLine = MakeBlockSerial;
+    ResetLinePause();
     PortDevice.clear();
     PortClosed = true;
     RxBuffer = {};

@@ -35,11 +35,11 @@ QSerialPort::DataBits ToDataBits(int bits) {
     }
 }
 
-QSerialPort::Parity ToParity(BlockSerial::Parity parity) {
+QSerialPort::Parity ToParity(SerialLine::Parity parity) {
     switch (parity) {
-        case BlockSerial::Parity::Even:
+        case SerialLine::Parity::Even:
             return QSerialPort::EvenParity;
-        case BlockSerial::Parity::Odd:
+        case SerialLine::Parity::Odd:
             return QSerialPort::OddParity;
         default:
             return QSerialPort::NoParity;
@@ -70,7 +70,11 @@ void BlockSerial::Connect(const QString& device) {
                          QMetaObject::invokeMethod(
                              port_.get(), [this] { DropVanishedDevice(); }, Qt::QueuedConnection);
                      });
+    // Qt would keep whatever comes in for as long as nobody reads it; the
+    // bytes move on into the bounded queue as soon as they are there.
+    QObject::connect(port.get(), &QIODevice::readyRead, port.get(), [this] { TakeArrived(); });
     port_ = std::move(port);
+    Queue().Clear();
     connected_ = true;
     vanished_ = false;
     AskForLowLatency(port_->handle());
@@ -121,31 +125,6 @@ void BlockSerial::SendByte(std::uint8_t value) {
     port->flush();
 }
 
-std::uint8_t BlockSerial::RecvByte(int timeoutMs) {
-    QSerialPort* port = LivePort();
-    if (!port) return 0;
-    if (port->bytesAvailable() == 0 && !WaitForInput(timeoutMs)) return 0;
-    if (!(port = LivePort())) return 0;
-    char byte = 0;
-    if (!port->getChar(&byte)) return 0;
-    return static_cast<std::uint8_t>(byte);
-}
-
-int BlockSerial::RecvBufferEx(std::uint8_t* buffer, int count, int timeoutMs) {
-    int received = 0;
-    while (received < count) {
-        QSerialPort* port = LivePort();
-        if (!port) break;
-        if (port->bytesAvailable() == 0 && !WaitForInput(timeoutMs)) break;
-        if (!(port = LivePort())) break;
-        const qint64 taken =
-            port->read(reinterpret_cast<char*>(buffer + received), count - received);
-        if (taken <= 0) break;
-        received += static_cast<int>(taken);
-    }
-    return received;
-}
-
 void BlockSerial::CloseSocket() {
     if (port_ && port_->isOpen()) {
         port_->clear(QSerialPort::AllDirections);
@@ -154,6 +133,7 @@ void BlockSerial::CloseSocket() {
         port_->close();
     }
     port_.reset();
+    Queue().Clear();
     connected_ = false;
     vanished_ = false;
 }
@@ -163,13 +143,25 @@ QSerialPort* BlockSerial::LivePort() {
     return port_ && port_->isOpen() ? port_.get() : nullptr;
 }
 
-// Qt's own wait sleeps out its whole time-out when the bytes are already in
-// its buffer, so callers look at bytesAvailable first.
+void BlockSerial::TakeArrived() {
+    QSerialPort* port = LivePort();
+    if (!port) return;
+    while (port->bytesAvailable() > 0) {
+        std::uint8_t chunk[512];
+        const qint64 got = port->read(reinterpret_cast<char*>(chunk), sizeof chunk);
+        if (got <= 0) break;
+        Queue().Append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+// Only called with the queue empty: Qt's own wait sleeps out its whole
+// time-out when bytes are already in its buffer.
 bool BlockSerial::WaitForInput(int timeoutMs) {
     QSerialPort* port = LivePort();
     if (!port) return false;
     port->waitForReadyRead(timeoutMs);
-    return LivePort() && port->bytesAvailable() > 0;
+    TakeArrived();
+    return !Queue().Empty();
 }
 
 // The object stays connected, so that the program closes it as usual; the

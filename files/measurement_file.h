@@ -31,6 +31,7 @@ std::string MeasurementHeaderLine(std::int32_t records, std::int32_t intervalMs,
 std::string MeasurementDataLine(std::int32_t index, const TSample& sample);
 
 // SAVE after the name was chosen: writes the header and the store's indices
-// 0 to RecordCount to the file at path, replacing it whole. A failure throws
-// a FileError and leaves the progress bar shown and the store as it was.
+// 0 to RecordCount to the file at path, as TextFileWriter writes a file. A
+// failure throws a FileError at the line that failed and leaves the progress
+// bar shown and the store as it was.
 void SaveMeasurementFile(const QString& path, SaveView& view);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <signal.h>
+
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -13,9 +17,30 @@ class FileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A text file that replaces the file of its name whole or not at all: it is
-// written beside it and takes its place only on Commit. A failure throws a
-// FileError and leaves the old file as it was and nothing of the new one.
+// While the object lives, a write into a pipe whose reader has gone fails
+// with "Broken pipe" on the calling thread instead of ending the program.
+class BrokenPipeAsError {
+  public:
+    BrokenPipeAsError();
+    ~BrokenPipeAsError();
+    BrokenPipeAsError(const BrokenPipeAsError&) = delete;
+    BrokenPipeAsError& operator=(const BrokenPipeAsError&) = delete;
+
+  private:
+    sigset_t saved_{};
+};
+
+// A text file written under the name it is given.
+//
+// A regular file, or a new one, replaces the old file of that name whole or
+// not at all: it is written beside it and takes its place only on Commit, and
+// a failure throws a FileError and leaves the old file as it was and nothing
+// of the new one. Where nothing new may be made in the folder, an existing
+// file that may be written is written over in place; a failure then leaves
+// what reached it.
+//
+// A pipe or a device is opened and written into as it is, so that its reader
+// gets the text and the name stays what it was.
 class TextFileWriter {
   public:
     explicit TextFileWriter(const QString& path);
@@ -32,8 +57,14 @@ class TextFileWriter {
     // may have one of Qt's own.
     enum class Failed { Write, Other };
     [[noreturn]] void Fail(Failed what, int savedErrno);
+    QFileDevice& File();
 
-    QSaveFile file_;
+    // Declared before the files, so that it outlasts their last write.
+    std::optional<BrokenPipeAsError> pipeGuard_;
+    // One of the two: the file that takes the old one's place, or the pipe
+    // or device written into.
+    std::unique_ptr<QSaveFile> replacement_;
+    std::unique_ptr<QFile> stream_;
 };
 
 // The first line of a text file, which ends at a line feed, a carriage

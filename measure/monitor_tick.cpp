@@ -1,11 +1,10 @@
 #include "measure/monitor_tick.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "app/form1.h"
 #include "device/board_link.h"
+#include "device/line_pause.h"
 #include "display/chart.h"
 #include "display/readout.h"
 #include "display/run_settings.h"
@@ -19,7 +18,7 @@ void CheckInterfaceAndSample(TForm1& form) {
     const bool present = IdentifyExchange();
     form.SetStatus(present ? kBoardPresent : kBoardAbsent);
     if (form.Status() == kBoardPresent) form.MenuItem23->setEnabled(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PauseMs(20);
     SampleIndex = 0;
     Samples[0] = MonitorSampleExchange();
     // The count runs on for ever; it wraps rather than overflow.

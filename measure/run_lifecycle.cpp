@@ -19,13 +19,6 @@ void ShowLamps(TForm1& form, bool yellow, bool red, bool green) {
     form.Image6->setVisible(green);
 }
 
-// A refused REC leaves the window as it was: the click latched REC down and
-// released the button that was down, MONITOR while monitoring.
-void UndoRefusedClick(TForm1& form) {
-    form.SpeedButton3->setChecked(false);
-    if (!MonitorPaused) form.SpeedButton6->setChecked(true);
-}
-
 void HideProgress(TForm1& form) {
     form.ProgressBar1->hide();
     form.ProgressBar1->setValue(0);
@@ -42,7 +35,8 @@ void ClearStore(std::size_t first) {
 void StartRecording(TForm1& form) {
     // Nothing shows a recording that the missing board refuses.
     if (form.Status() == kBoardAbsent) {
-        UndoRefusedClick(form);
+        // The click latched REC down and released whichever button was down.
+        form.RestoreRunButtonsBeforeClick();
         return;
     }
     ShowLamps(form, false, true, false);

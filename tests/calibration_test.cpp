@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <optional>
@@ -169,6 +170,29 @@ TEST_F(CalibrationTest, WorkingDirectoryThatMayNotBeWritten) {
     EXPECT_EQ(errors, std::vector<QString>{"Permission denied"});
     EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "no file appears";
     EXPECT_EQ(NextReadout(), "2.44 V");
+}
+
+TEST_F(CalibrationTest, WritableFileInAWorkingDirectoryThatMayNotBeWritten) {
+    WriteWhole(CalFile(), "0.0195\n1000\n100\n");
+    QFile::setPermissions(
+        CalFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    MakeReadOnlyFolder(folder.path());
+    const auto reopen = qScopeGuard([this] {
+        QFile::setPermissions(folder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    answer = "0.02104";
+    {
+        const ActAsNobody nobody;
+        Calibrate();
+    }
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0].text, "0.0195");
+    EXPECT_DOUBLE_EQ(CalFactor, 0.02104);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(ReadWhole(CalFile()), "0.02104\n1000\n100\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"MORLU.cal"});
 }
 
 TEST_F(CalibrationTest, FailedRewriteLeavesTheOldFileWhole) {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <csignal>
@@ -90,6 +93,56 @@ class SmallTmpfs {
     QTemporaryDir folder_;
     bool mounted_ = false;
 };
+
+// What the current test did when run again in a child process.
+enum class ChildOutcome { Passed, Skipped, Failed, Impossible };
+
+// An ordinary user may not mount a file system, but the root of a user and
+// mount namespace of its own may. Runs the current test again in a child
+// that is such a root (through util-linux's unshare), and tells how it went;
+// the child's output goes to out.
+inline ChildOutcome RunAgainAsRootOfOwnNamespace(QString& out) {
+    const QStringList namespaces{"--user", "--map-root-user", "--mount"};
+    QProcess probe;
+    probe.start("unshare", namespaces + QStringList{"true"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        return ChildOutcome::Impossible;
+
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        "unshare",
+        namespaces +
+            QStringList{
+                QCoreApplication::applicationFilePath(),
+                QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    const bool ended = child.waitForFinished(120000);
+    out = QString::fromLocal8Bit(child.readAll());
+    if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return ChildOutcome::Failed;
+    return out.contains("[  SKIPPED ]") ? ChildOutcome::Skipped : ChildOutcome::Passed;
+}
+
+// A test that needs to mount a small file system of its own: as root it goes
+// on, for an ordinary user it runs again as the root of a namespace of its
+// own and ends with that run's outcome.
+#define GO_ON_AS_ROOT_OF_OWN_NAMESPACE()                                                         \
+    if (::geteuid() != 0) {                                                                      \
+        QString childOutput;                                                                     \
+        switch (RunAgainAsRootOfOwnNamespace(childOutput)) {                                     \
+            case ChildOutcome::Passed:                                                           \
+                return;                                                                          \
+            case ChildOutcome::Skipped:                                                          \
+                GTEST_SKIP() << childOutput.toStdString();                                       \
+            case ChildOutcome::Failed:                                                           \
+                FAIL() << "run again in a namespace of its own:\n" << childOutput.toStdString(); \
+            case ChildOutcome::Impossible:                                                       \
+                GTEST_SKIP() << "only root may mount a file system here, and no user "           \
+                                "namespace may be made";                                         \
+        }                                                                                        \
+    }
 
 // No file the process writes may grow beyond the given size while the object
 // lives: a write past it stops short, as on a full disk, with the system's

@@ -1,6 +1,11 @@
 #include "files/measurement_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -10,11 +15,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <clocale>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -140,6 +148,13 @@ class SaveTest : public ::testing::Test {
         Samples[0] = {125, 60, 200, 30};
         form->SpeedButton5->setEnabled(true);
     }
+    // A complete run of records records, also above the indices REC clears.
+    void EndCompleteRun(int records) {
+        EndRun(records, records);
+        for (int index = 2001; index <= records; ++index)
+            for (int channel = 0; channel < 4; ++channel)
+                Samples[index][channel] = Recorded(index, channel);
+    }
     // Presses SAVE and answers the dialog with path, or with Cancel when
     // there is none.
     void Save(std::optional<QString> path) {
@@ -156,12 +171,14 @@ class SaveTest : public ::testing::Test {
     std::vector<QString> boxes;
 };
 
-// The file of a run of the defaults whose 100 records were all taken.
-QByteArray CompleteDefaultRun() {
-    QByteArray file = Header(100, 1000, "0.01968") + kLiveLine;
-    for (int index = 1; index <= 100; ++index) file += RecordedLine(index);
+// The file of a complete run of records records with the default interval
+// and factor.
+QByteArray CompleteRun(int records) {
+    QByteArray file = Header(records, 1000, "0.01968") + kLiveLine;
+    for (int index = 1; index <= records; ++index) file += RecordedLine(index);
     return file;
 }
+QByteArray CompleteDefaultRun() { return CompleteRun(100); }
 
 TEST_F(SaveTest, CompleteRunWithTheDefaults) {
     EndRun(100, 100);
@@ -212,12 +229,8 @@ TEST_F(SaveTest, SecondSaveOfTheSameRunWritesTheSameSeries) {
 }
 
 TEST_F(SaveTest, FiveThousandRecordsSavedTwice) {
-    EndRun(5000, 5000);
-    for (int index = 2001; index <= 5000; ++index)
-        for (int channel = 0; channel < 4; ++channel)
-            Samples[index][channel] = Recorded(index, channel);
-    QByteArray expected = Header(5000, 1000, "0.01968") + kLiveLine;
-    for (int index = 1; index <= 5000; ++index) expected += RecordedLine(index);
+    EndCompleteRun(5000);
+    const QByteArray expected = CompleteRun(5000);
     Save(InFolder("first.txt"));
     Save(InFolder("second.txt"));
     EXPECT_EQ(ReadWhole(InFolder("first.txt")), expected);
@@ -257,6 +270,148 @@ TEST_F(SaveTest, WholePathIsUsedHoweverLong) {
     Save(path);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(ReadWhole(path), CompleteDefaultRun());
+}
+
+// Lets the folder's owner change it again, so that it can be cleaned up
+// also without root.
+auto ReopenedAtTheEnd(const QString& folder) {
+    return qScopeGuard([folder] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+}
+
+TEST_F(SaveTest, WritableFileInAFolderThatMayNotBeWritten) {
+    EndRun(100, 100);
+    OpenToEveryone(folder);
+    const QString closed = InFolder("closed");
+    QDir().mkpath(closed);
+    WriteWhole(closed + "/run.txt", QByteArray("old series\n").repeated(300));
+    QFile::setPermissions(closed + "/run.txt", QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadOther | QFile::WriteOther);
+    MakeReadOnlyFolder(closed);
+    const auto reopen = ReopenedAtTheEnd(closed);
+    {
+        const ActAsNobody nobody;
+        Save(closed + "/run.txt");
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(ReadWhole(closed + "/run.txt"), CompleteDefaultRun());
+    EXPECT_EQ(QDir(closed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"run.txt"});
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+}
+
+TEST_F(SaveTest, LinkToAFileStaysALink) {
+    EndRun(100, 100);
+    WriteWhole(InFolder("target.txt"), "old series\n");
+    ASSERT_TRUE(QFile::link(InFolder("target.txt"), InFolder("link.txt")));
+    Save(InFolder("link.txt"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(QFileInfo(InFolder("link.txt")).isSymLink());
+    EXPECT_EQ(ReadWhole(InFolder("target.txt")), CompleteDefaultRun());
+}
+
+// Reads a named pipe on a thread of its own, as a program at its other end
+// would: to its end, or only up to stopAfter bytes and then it goes away.
+class PipeReader {
+  public:
+    explicit PipeReader(const QString& path, qsizetype stopAfter = -1)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK)),
+          stopAfter_(stopAfter),
+          thread_([this] { Read(); }) {}
+    ~PipeReader() { Finish(); }
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+
+    bool Opened() const { return fd_ >= 0; }
+    // What the reader got; to be called once SAVE is over.
+    QByteArray Finish() {
+        saveOver_ = true;
+        if (thread_.joinable()) thread_.join();
+        return got_;
+    }
+
+  private:
+    void Read() {
+        if (fd_ < 0) return;
+        char chunk[4096];
+        for (;;) {
+            pollfd pipe{fd_, POLLIN, 0};
+            // The end shows as a hang-up once a writer has come and gone;
+            // with SAVE over and no hang-up, no writer ever came.
+            const bool saveWasOver = saveOver_;
+            if (::poll(&pipe, 1, 20) == 0) {
+                if (saveWasOver) break;
+                continue;
+            }
+            const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+            if (got > 0) {
+                got_.append(chunk, got);
+                if (stopAfter_ >= 0 && got_.size() >= stopAfter_) break;
+            } else if (got == 0 && (pipe.revents & POLLHUP) != 0) {
+                break;
+            }
+        }
+        ::close(fd_);
+    }
+
+    int fd_;
+    qsizetype stopAfter_;
+    std::atomic<bool> saveOver_ = false;
+    QByteArray got_;
+    std::thread thread_;
+};
+
+bool IsPipe(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+TEST_F(SaveTest, PipeGetsTheWholeFile) {
+    EndCompleteRun(9999);
+    const QString pipe = InFolder("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    PipeReader reader(pipe);
+    ASSERT_TRUE(reader.Opened());
+    Save(pipe);
+    const QByteArray got = reader.Finish();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(got.size(), CompleteRun(9999).size());
+    EXPECT_TRUE(got == CompleteRun(9999)) << "the reader got other bytes";
+    EXPECT_TRUE(IsPipe(pipe));
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"pipe"});
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_FALSE(form->SpeedButton5->isChecked());
+}
+
+TEST_F(SaveTest, DeviceStaysADevice) {
+    GO_ON_AS_ROOT_OF_OWN_NAMESPACE();
+    EndRun(100, 100);
+    const QString device = InFolder("null");
+    const QByteArray path = QFile::encodeName(device);
+    // /dev itself is no place to try a writer that might put a file there.
+    // Root makes a device node of its own; the root of a namespace of its own
+    // may not, but may lay the system's null device over a file.
+    bool laid = false;
+    if (::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        WriteWhole(device, "");
+        laid = ::mount("/dev/null", path.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (!laid) GTEST_SKIP() << "no device node may be made or laid here";
+    }
+    const auto lift = qScopeGuard([&] {
+        if (laid) ::umount2(path.constData(), MNT_DETACH);
+    });
+    Save(device);
+    EXPECT_TRUE(errors.empty());
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"null"});
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
 }
 
 TEST_F(SaveTest, ProgressRunsToTheRecordCountAndHides) {
@@ -303,11 +458,24 @@ TEST_F(SaveTest, DialogStartsEmptyInTheLastChosenFolder) {
     EXPECT_EQ(form->SaveDialog1.initialDir, folder.path());
 }
 
+// Where a failed SAVE meets the failure: the lines go to the system in blocks,
+// so a small file reaches it only with the last flush, a large one block by
+// block on the way.
+enum class Fails { OnTheLastFlush, OnTheWay };
+
 // A failed SAVE: the report shows the system's words, the old file of that
 // name is whole, nothing else is left in its folder, the progress bar stays
 // shown, and a retry to a good folder writes the real series.
 class FailedSaveTest : public SaveTest {
   protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        ShowErrorReport = [this](const QString& text) {
+            errors.push_back(text);
+            atReport.push_back({form->ProgressBar1->value(), LoopIndex});
+            return true;
+        };
+    }
     void ExpectFailedSave(
         const QString& path, const QString& words, const std::function<void()>& during = [] {}) {
         const QString folderOfFile = QFileInfo(path).absolutePath();
@@ -325,31 +493,76 @@ class FailedSaveTest : public SaveTest {
         QTemporaryDir good;
         Save(good.filePath("retry.txt"));
         EXPECT_EQ(errors.size(), 1u);
-        EXPECT_EQ(ReadWhole(good.filePath("retry.txt")), ExpectedFile());
+        EXPECT_EQ(ReadWhole(good.filePath("retry.txt")), CompleteRun(RecordCount));
         EXPECT_TRUE(form->ProgressBar1->isHidden());
     }
     void Press() { form->SpeedButton5->click(); }
-    QByteArray ExpectedFile() const {
-        QByteArray file = Header(RecordCount, 1000, "0.01968") + kLiveLine;
-        for (int index = 1; index <= RecordCount; ++index) file += RecordedLine(index);
-        return file;
+
+    // Where SAVE stood when its error was reported: the bar's value and the
+    // line the loop was at.
+    struct Stand {
+        int progress;
+        std::int32_t line;
+    };
+    std::vector<Stand> atReport;
+
+    void ExpectStoppedWhereItFailed(Fails where) const {
+        ASSERT_EQ(atReport.size(), 1u);
+        const int records = RecordCount;
+        if (where == Fails::OnTheWay) {
+            EXPECT_LT(atReport[0].progress, records) << "the bar went on past the failed write";
+            EXPECT_LE(atReport[0].line, records) << "the loop went on past the failed write";
+        } else {
+            EXPECT_EQ(atReport[0].progress, records) << "every line was written before the flush";
+        }
     }
 };
 
-TEST_F(FailedSaveTest, FolderThatMayNotBeWritten) {
+// The file itself may not be written, whether its folder is open to the
+// writer or not.
+class FileThatMayNotBeWrittenTest : public FailedSaveTest,
+                                    public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FileThatMayNotBeWrittenTest, IsLeftAsItWas) {
     EndRun(100, 100);
     OpenToEveryone(folder);
-    const QString locked = InFolder("locked");
-    QDir().mkpath(locked);
-    WriteWhole(locked + "/run.txt", "old series\n");
-    // The file itself may be written; only its folder is closed.
-    QFile::setPermissions(locked + "/run.txt", QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ReadOther | QFile::WriteOther);
-    MakeReadOnlyFolder(locked);
-    ExpectFailedSave(locked + "/run.txt", "Permission denied", [this] {
+    const QString inside = InFolder("inside");
+    QDir().mkpath(inside);
+    WriteWhole(inside + "/run.txt", "old series\n");
+    QFile::setPermissions(inside + "/run.txt", QFile::ReadOwner | QFile::ReadOther);
+    const bool folderOpen = GetParam();
+    if (folderOpen) {
+        QFile::setPermissions(inside, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    } else {
+        MakeReadOnlyFolder(inside);
+    }
+    const auto reopen = ReopenedAtTheEnd(inside);
+    ExpectFailedSave(inside + "/run.txt", "Permission denied", [this] {
         const ActAsNobody nobody;
         Press();
     });
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FileThatMayNotBeWrittenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FolderOpen" : "FolderClosed";
+                         });
+
+// The reader goes away after the first bytes: the save fails with the
+// system's words, and the program goes on.
+TEST_F(FailedSaveTest, PipeWhoseReaderGoesAway) {
+    EndCompleteRun(9999);
+    const QString pipe = InFolder("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    PipeReader reader(pipe, 100);
+    ASSERT_TRUE(reader.Opened());
+    Save(pipe);
+    EXPECT_TRUE(reader.Finish().startsWith("Anzahl: 9999 Intervall [ms]: 1000"));
+    EXPECT_EQ(errors, std::vector<QString>{"Broken pipe"});
+    EXPECT_TRUE(IsPipe(pipe));
+    EXPECT_TRUE(form->ProgressBar1->isVisibleTo(form.get()));
+    ExpectStoppedWhereItFailed(Fails::OnTheWay);
 }
 
 TEST_F(FailedSaveTest, MissingFolder) {
@@ -375,6 +588,7 @@ TEST_F(FailedSaveTest, NameOfAFolder) {
 struct FullDiskCase {
     int records;
     qint64 freeBytes;  // what is left on the disk before the save
+    Fails where;
 };
 void PrintTo(const FullDiskCase& c, std::ostream* out) {
     *out << c.records << " records, " << c.freeBytes << " bytes free";
@@ -382,27 +596,28 @@ void PrintTo(const FullDiskCase& c, std::ostream* out) {
 
 class FullDiskTest : public FailedSaveTest, public ::testing::WithParamInterface<FullDiskCase> {};
 
-TEST_P(FullDiskTest, LeavesTheOldFileWhole) {
+TEST_P(FullDiskTest, LeavesTheOldFileWholeAndStopsWhereItFailed) {
+    GO_ON_AS_ROOT_OF_OWN_NAMESPACE();
     SmallTmpfs disk(64);
     if (!disk.Mounted()) GTEST_SKIP() << "no file system may be mounted here";
-    EndRun(GetParam().records, GetParam().records);
-    for (int index = 2001; index <= GetParam().records; ++index)
-        for (int channel = 0; channel < 4; ++channel)
-            Samples[index][channel] = Recorded(index, channel);
+    EndCompleteRun(GetParam().records);
     WriteWhole(disk.FilePath("run.txt"), "old series\n");
     disk.FillLeaving(GetParam().freeBytes);
     ExpectFailedSave(disk.FilePath("run.txt"), "No space left on device", [this] { Press(); });
+    ExpectStoppedWhereItFailed(GetParam().where);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FullDiskTest,
-                         ::testing::Values(FullDiskCase{100, 0},      // the last flush fails
-                                           FullDiskCase{9999, 0},     // a write on the way fails
-                                           FullDiskCase{9999, 8192},  // a write stops short
-                                           FullDiskCase{2000, 4096}));
+                         ::testing::Values(FullDiskCase{100, 0, Fails::OnTheLastFlush},
+                                           FullDiskCase{9999, 0, Fails::OnTheWay},
+                                           // a write that stops short
+                                           FullDiskCase{9999, 8192, Fails::OnTheWay},
+                                           FullDiskCase{2000, 4096, Fails::OnTheWay}));
 
 struct SizeLimitCase {
     int records;
     rlim_t limit;
+    Fails where;
 };
 void PrintTo(const SizeLimitCase& c, std::ostream* out) {
     *out << c.records << " records, files up to " << c.limit << " bytes";
@@ -411,22 +626,20 @@ void PrintTo(const SizeLimitCase& c, std::ostream* out) {
 class FileSizeLimitTest : public FailedSaveTest,
                           public ::testing::WithParamInterface<SizeLimitCase> {};
 
-TEST_P(FileSizeLimitTest, LeavesTheOldFileWhole) {
-    EndRun(GetParam().records, GetParam().records);
-    for (int index = 2001; index <= GetParam().records; ++index)
-        for (int channel = 0; channel < 4; ++channel)
-            Samples[index][channel] = Recorded(index, channel);
+TEST_P(FileSizeLimitTest, LeavesTheOldFileWholeAndStopsWhereItFailed) {
+    EndCompleteRun(GetParam().records);
     WriteWhole(InFolder("run.txt"), "old series\n");
     ExpectFailedSave(InFolder("run.txt"), "File too large", [this] {
         const FileSizeLimit limit(GetParam().limit);
         Press();
     });
+    ExpectStoppedWhereItFailed(GetParam().where);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileSizeLimitTest,
-                         ::testing::Values(SizeLimitCase{100, 1000},    // the last flush
-                                           SizeLimitCase{9999, 50000},  // on the way
-                                           SizeLimitCase{9999, 16384}));
+                         ::testing::Values(SizeLimitCase{100, 1000, Fails::OnTheLastFlush},
+                                           SizeLimitCase{9999, 50000, Fails::OnTheWay},
+                                           SizeLimitCase{9999, 16384, Fails::OnTheWay}));
 
 // The toolkit's own dialog, as SAVE shows it.
 TEST(StandardSaveDialogTest, KeepsItsSettingsAndAsksNothingBeforeReplacing) {

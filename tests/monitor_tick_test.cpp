@@ -134,13 +134,10 @@ TEST_F(MonitorTickTest, BoardUnpluggedAndPluggedAgain) {
 TEST_F(MonitorTickTest, SampleRequestFollowsTheIdentifyAnswerAfterThePause) {
     START_WITH_BOARD();
     Tick();
-    ASSERT_TRUE(converter.WaitForReceived(2, std::chrono::seconds(1)));
-    const auto times = converter.ReceivedTimes();
+    const auto times = converter.ReceivedLineTimes();
     ASSERT_EQ(converter.Received(), (Bytes{0x6F, 0x00}));
-    // 2 ms before the identify answer is read and 20 ms after it; the board
-    // may have read the identify request up to 4 ms late and still answered
-    // in time.
-    EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(18));
+    // The answer is there at once: 2 ms before it is read, then 20 ms.
+    EXPECT_EQ(times[1] - times[0], std::chrono::milliseconds(22));
 }
 
 TEST_F(MonitorTickTest, SlowSampleAnswerIsStillRead) {
@@ -237,6 +234,31 @@ TEST_F(MonitorTickTest, ChartAreaMouseEnterHasNoLastingEffect) {
     Tick();
     EXPECT_TRUE(NoInterface);
     EXPECT_EQ(form->Label1->text(), "2.32 V");
+}
+
+// A device that flooded the line leaves at most the input queue's few
+// kilobytes behind; the ticks drain them, three more bytes a tick than the
+// board answers, and then read the board as before.
+TEST_F(MonitorTickTest, BoardReadsRightAgainAfterAFlood) {
+    START_WITH_BOARD();
+    converter.SetSample(125, 0, 100, 127);
+    Tick();
+    ASSERT_EQ(Readouts(), (QStringList{"2.46 V", "0.00 V", "1.97 V", "2.50 V"}));
+    converter.SendUnasked(std::vector<std::uint8_t>(1'000'000, 7));
+    const auto& line = dynamic_cast<const StandInLine&>(*SerialPort);
+    int ticks = 0;
+    do {
+        Tick();
+        ++ticks;
+        ASSERT_LE(line.QueuedBytes(), 4096u);
+    } while (ticks < 2000 && line.QueuedBytes() > 0);
+    EXPECT_GT(ticks, 1000) << "the queue kept the flood's last few kilobytes";
+    EXPECT_LE(ticks, 1366) << "4096 bytes, three a tick";
+    for (int tick = 0; tick < 3; ++tick) {
+        Tick();
+        EXPECT_EQ(form->Status(), " OK ");
+        EXPECT_EQ(Readouts(), (QStringList{"2.46 V", "0.00 V", "1.97 V", "2.50 V"}));
+    }
 }
 
 TEST_F(MonitorTickTest, ReadoutsUseTheCalibrationFactor) {

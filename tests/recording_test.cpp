@@ -13,6 +13,7 @@
 #include "measure/measure_state.h"
 #include "tests/cpu_time.h"
 #include "tests/qt_print.h"
+#include "tests/text_pixels.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -114,7 +115,7 @@ class RecordingTest : public WindowFixture {
 
     // The sample requests the board got from the sampler since the board's
     // record was cleared: those before the first monitor tick's identify.
-    static std::size_t SamplerRequests(const SimBoard& board) {
+    static std::size_t SamplerRequests(const StandInBoard& board) {
         std::size_t count = 0;
         for (const std::uint8_t byte : board.Received()) {
             if (byte != 0x00) break;
@@ -170,10 +171,11 @@ TEST_F(RecordingTest, RecStartsTheRunAndClearsTheWholeStore) {
     for (const int index : {1, 2000, 2001, 10000}) EXPECT_EQ(Samples[index], kCleared) << index;
     EXPECT_EQ(Samples[0], live) << "the live sample stays";
 
-    bool text = false;
-    for (int y = 128; y < 140; ++y)
-        for (int x = 128; x < 200; ++x) text = text || ChartAt(x, y) == 0x000000;
-    EXPECT_TRUE(text) << "MESSUNG LÄUFT at (128, 128)";
+    const QImage running = TextsAlone({{{128, 128}, "MESSUNG LÄUFT"}});
+    const QRect around(100, 110, 284, 40);
+    ASSERT_GT(InkCount(running, around), 40);
+    EXPECT_EQ(InkDifferences(form->Image3Canvas().Image(), running, around), 0)
+        << "MESSUNG LÄUFT at (128, 128)";
     EXPECT_TRUE(errors.empty());
 }
 
@@ -232,6 +234,58 @@ TEST_F(RecordingTest, RecRefusedAfterARunKeepsTheFinishedRun) {
     ClickRec();
     EXPECT_EQ(State(), kFinished);
 }
+
+// Where a REC is refused, and the run buttons that are down there.
+struct RefusedCase {
+    const char* name;
+    bool finishRun;
+    bool reopenPort;
+    bool cancelSave;
+    const char* down;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedRecTest : public RecordingTest, public ::testing::WithParamInterface<RefusedCase> {
+  protected:
+    std::string DownButtons() const {
+        std::string down;
+        for (const auto& [button, name] :
+             {std::pair{form->SpeedButton3, "REC"}, std::pair{form->SpeedButton4, "STOP"},
+              std::pair{form->SpeedButton5, "SAVE"}, std::pair{form->SpeedButton6, "MONITOR"}})
+            if (button->isChecked()) down += std::string(down.empty() ? "" : "+") + name;
+        return down;
+    }
+};
+
+TEST_P(RefusedRecTest, LeavesTheButtonsThatWereDown) {
+    const RefusedCase& c = GetParam();
+    ShowSaveDialog = [](const SaveDialogSettings&) { return std::optional<QString>(); };
+    OR_STOP(StartMonitoring());
+    if (c.finishRun) {
+        ClickRec();
+        form->SpeedButton4->click();
+        ASSERT_TRUE(WaitFor([&] { return Finished(); }));
+    }
+    converter.SetSilent(true);
+    if (c.reopenPort) form->MenuItem25->trigger();
+    if (c.cancelSave) form->SpeedButton5->click();
+    ASSERT_TRUE(WaitFor([&] { return form->Status() == " ? "; }));
+    const RunState before = State();
+    ASSERT_EQ(DownButtons(), c.down);
+
+    ClickRec();
+    EXPECT_EQ(DownButtons(), c.down);
+    EXPECT_EQ(State(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RefusedRecTest,
+    ::testing::Values(RefusedCase{"monitoring", false, false, false, "MONITOR"},
+                      RefusedCase{"finished", true, false, false, ""},
+                      RefusedCase{"finishedAndReopened", true, true, false, "MONITOR"},
+                      RefusedCase{"finishedAndSaveCancelled", true, false, true, "SAVE"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingTest, TenRecordsAtFiftyMsThenTheReplotOnLightGreen) {
     OR_STOP(StartMonitoring());

@@ -51,6 +51,7 @@ bool SimBoard::CanInject() {
 }
 
 SimBoard::~SimBoard() {
+    StopFlood();
     stop_ = true;
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = ::write(wake_[1], &byte, 1);
@@ -88,7 +89,40 @@ void SimBoard::SetSampleDelay(std::chrono::milliseconds delay) {
     sampleDelay_ = delay;
 }
 
-void SimBoard::SendUnasked(const std::vector<std::uint8_t>& bytes) { Write(bytes); }
+void SimBoard::SendUnasked(const std::vector<std::uint8_t>& bytes) {
+    Write(bytes, -1, std::chrono::milliseconds(0));
+}
+
+// Straight to the far end, never through the program's side, so that the
+// flood meets the line's own limits as a real device's does.
+void SimBoard::Flood() {
+    if (flooding_.exchange(true)) return;
+    // A write into a full line must not hold the flood past StopFlood.
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    flood_ = std::thread([this] {
+        std::vector<std::uint8_t> bytes(4096);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(1 + i % 250);
+        while (flooding_) {
+            pollfd watch{master_, POLLOUT, 0};
+            if (::poll(&watch, 1, 20) != 1) continue;
+            const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+            if (written > 0) flooded_ += static_cast<std::uint64_t>(written);
+        }
+    });
+}
+
+void SimBoard::StopFlood() {
+    flooding_ = false;
+    if (!flood_.joinable()) return;
+    flood_.join();
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) & ~O_NONBLOCK);
+}
+
+std::vector<SimBoard::Sent> SimBoard::SentBytes() const {
+    const std::lock_guard lock(mutex_);
+    return sent_;
+}
 
 std::vector<std::uint8_t> SimBoard::Received() const {
     const std::lock_guard lock(mutex_);
@@ -130,9 +164,11 @@ void SimBoard::ClearReceived() {
     const std::lock_guard lock(mutex_);
     received_.clear();
     receivedTimes_.clear();
+    sent_.clear();
 }
 
 void SimBoard::HangUp() {
+    StopFlood();
     stop_ = true;
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = ::write(wake_[1], &byte, 1);
@@ -154,18 +190,20 @@ void SimBoard::Run() {
         if (count <= 0) continue;
         const auto now = std::chrono::steady_clock::now();
         for (ssize_t i = 0; i < count; ++i) {
+            int index = 0;
             {
                 const std::lock_guard lock(mutex_);
+                index = static_cast<int>(received_.size());
                 received_.push_back(bytes[i]);
                 receivedTimes_.push_back(now);
             }
             received_changed_.notify_all();
-            Answer(bytes[i]);
+            Answer(bytes[i], index);
         }
     }
 }
 
-void SimBoard::Answer(std::uint8_t request) {
+void SimBoard::Answer(std::uint8_t request, int index) {
     std::vector<std::uint8_t> answer;
     std::chrono::milliseconds delay{0};
     {
@@ -181,12 +219,18 @@ void SimBoard::Answer(std::uint8_t request) {
     }
     if (answer.empty()) return;
     if (delay.count() > 0) std::this_thread::sleep_for(delay);
-    Write(answer);
+    Write(answer, index, delay);
 }
 
-void SimBoard::Write(const std::vector<std::uint8_t>& bytes) {
+void SimBoard::Write(const std::vector<std::uint8_t>& bytes, int request,
+                     std::chrono::milliseconds delay) {
     const std::lock_guard lock(writing_);
     if (master_ < 0 || bytes.empty()) return;
+    {
+        const std::lock_guard record(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < bytes.size(); ++i) sent_.push_back({now, request, delay});
+    }
     if (injects_) {
         for (const std::uint8_t byte : bytes) {
             const char value = static_cast<char>(byte);

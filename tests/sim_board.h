@@ -42,6 +42,24 @@ class SimBoard {
 
     // Bytes the board sends unasked, as if left over from earlier.
     void SendUnasked(const std::vector<std::uint8_t>& bytes);
+    // Sends unasked bytes as fast as the line takes them until StopFlood, as
+    // a wrong device on the converter or a board with faulty firmware may.
+    void Flood();
+    void StopFlood();
+    // How many bytes the flood has put on the line so far.
+    std::uint64_t FloodedBytes() const { return flooded_; }
+
+    // A byte the board has put on the line: when, and what it answered.
+    struct Sent {
+        std::chrono::steady_clock::time_point time;
+        // The index in Received() of the request it answers; -1 for a byte
+        // sent unasked.
+        int request;
+        // How long the board was told to wait before answering.
+        std::chrono::milliseconds delay;
+    };
+    // Every byte sent so far; ClearReceived clears this too.
+    std::vector<Sent> SentBytes() const;
 
     // Every byte the host has sent so far.
     std::vector<std::uint8_t> Received() const;
@@ -60,14 +78,18 @@ class SimBoard {
     static bool AnswerPromptly(std::thread& thread);
     bool CanInject();
     void Run();
-    void Answer(std::uint8_t request);
-    void Write(const std::vector<std::uint8_t>& bytes);
+    void Answer(std::uint8_t request, int index);
+    void Write(const std::vector<std::uint8_t>& bytes, int request,
+               std::chrono::milliseconds delay);
 
     int master_ = -1;
     int slave_ = -1;
     int wake_[2] = {-1, -1};
     QString path_;
     std::thread thread_;
+    std::thread flood_;
+    std::atomic<bool> flooding_{false};
+    std::atomic<std::uint64_t> flooded_{0};
     std::atomic<bool> stop_{false};
     bool realTime_ = false;
     bool injects_ = false;
@@ -77,6 +99,7 @@ class SimBoard {
     mutable std::condition_variable received_changed_;
     std::vector<std::uint8_t> received_;
     std::vector<std::chrono::steady_clock::time_point> receivedTimes_;
+    std::vector<Sent> sent_;
     std::vector<std::uint8_t> sampleAnswer_{0, 0, 0, 0};
     std::uint8_t identifyAnswer_ = 0xDE;
     bool silent_ = false;

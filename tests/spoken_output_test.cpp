@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
+
 #include "display/chart.h"
 #include "measure/measure_state.h"
 #include "tests/qt_print.h"
@@ -195,6 +202,65 @@ TEST_F(SpokenOutputTest, MissingSpeechProgramFailsTheValueUntilItIsBack) {
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_EQ(Spoken(), (Runs{Value("2.46")}));
     EXPECT_EQ(LastSpoken, "2.46");
+}
+
+// The report of a failed speech run shows once its tick has ended, and the
+// monitor ticks go on behind it until the user answers: the read-outs follow
+// the demo wave and the status blinks.
+TEST_F(SpokenOutputTest, MonitorTicksGoOnWhileTheReportOfAFailedSpeechRunIsOpen) {
+    const QString fault = "Executable not found: \"espeak\"";
+    converter.SetSilent(true);
+    Start(converter.DevicePath());
+    ASSERT_FALSE(SerialPort->InstanceActive());
+    SpeechOn(true);
+    StandIns bare(/*keepSystemPath=*/false);
+
+    std::vector<QString> reports;
+    bool reportOpen = false;
+    ShowErrorReport = [&](const QString& text) {
+        reports.push_back(text);
+        if (reports.size() > 1) return true;
+        reportOpen = true;
+        const bool goOn = ShowStandardErrorReport(text);
+        reportOpen = false;
+        return goOn;
+    };
+    struct Seen {
+        QString readout;
+        bool statusHidden;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> whileOpen;
+    const QMetaObject::Connection seeing =
+        QObject::connect(form->Timer1, &IntervalTimer::OnTimer, form.get(), [&] {
+            if (reportOpen) whileOpen.push_back({form->Label1->text(), form->Label8->isHidden()});
+        });
+    const auto unsee = qScopeGuard([&] { QObject::disconnect(seeing); });
+    // Answers OK from within the report's event loop after four ticks, or
+    // after a few seconds when the ticks stand still.
+    QElapsedTimer shown;
+    QTimer answer;
+    answer.callOnTimeout([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!shown.isValid()) shown.start();
+        if (whileOpen.size() >= 4 || shown.elapsed() > 10000) box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(10);
+
+    ASSERT_TRUE(WaitFor([&] { return reports.size() >= 2; }, 20000))
+        << "no failure reported after the report had closed";
+    // The first tick failed at its announcement, before the chart step; from
+    // the second on the demo wave runs, and every second tick's speech fails
+    // unreported.
+    ASSERT_GE(whileOpen.size(), 4u) << "the monitor ticks stood still while the report was open";
+    whileOpen.resize(4);
+    EXPECT_EQ(whileOpen,
+              (std::vector<Seen>{
+                  {"2.32 V", false}, {"2.64 V", true}, {"2.89 V", false}, {"3.07 V", true}}));
+    EXPECT_EQ(reports, (std::vector<QString>{fault, fault}));
+    EXPECT_FALSE(InterfaceAnnounced);
+    EXPECT_TRUE(form->Timer1->Clock().isActive());
 }
 
 TEST_F(SpokenOutputTest, FailedAnnouncementEndsItsTickAndIsNotRepeated) {

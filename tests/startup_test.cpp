@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <chrono>
 #include <stdexcept>
 
@@ -63,7 +62,6 @@ TEST_F(StartupTest, NoConverter) {
 }
 
 TEST_F(StartupTest, ConverterAndBoardAnswering) {
-    SKIP_UNLESS_PROMPT(converter);
     Start(converter.DevicePath());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "WELCOME to Velmora\r\rSUCCESS: USB-SER-CONVTR FOUND");
@@ -123,7 +121,6 @@ TEST_F(StartupTest, SttyNotOnThePath) {
 }
 
 TEST_F(StartupTest, ComItemOpensItsDeviceAndShowsTheMeasuringScreen) {
-    SKIP_UNLESS_PROMPT(com4);
     Start("/dev/no-such-converter");
     com4.SetSample(1, 2, 3, 4);
     form->MenuItem10->trigger();
@@ -162,7 +159,6 @@ TEST_F(StartupTest, OpeningAPortDrawsTheChartWithTheWelcomeText) {
 }
 
 TEST_F(StartupTest, ChoosingAnotherItemClosesTheFirstDevice) {
-    SKIP_UNLESS_PROMPT(com2);
     Start("/dev/no-such-converter");
     form->MenuItem7->trigger();
     form->MenuItem8->trigger();
@@ -186,8 +182,7 @@ TEST_F(StartupTest, ChosenDeviceThatNoLongerOpens) {
 TEST_F(StartupTest, QuitStopsTimersWaitsAndLetsThePortGo) {
     START_WITH_BOARD();
     form->show();
-    const QString lock = "/var/lock/LCK.." + converter.DevicePath().mid(5).replace('/', '_');
-    EXPECT_TRUE(QFileInfo::exists(lock));
+    ASSERT_TRUE(converter.Open());
     QElapsedTimer clock;
     clock.start();
     form->MenuItem5->trigger();
@@ -196,7 +191,8 @@ TEST_F(StartupTest, QuitStopsTimersWaitsAndLetsThePortGo) {
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_FALSE(form->Timer2->Enabled());
     EXPECT_FALSE(SerialPort);
-    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_FALSE(converter.Open());
+    EXPECT_FALSE(converter.Dtr()) << "closing drops DTR, which powers the board";
     EXPECT_TRUE(errors.empty());
 }
 
@@ -215,10 +211,9 @@ TEST_F(StartupTest, CloseBoxStopsTimersBeforeThePortGoes) {
 
 TEST_F(StartupTest, DestroyingTheWindowWithoutCloseClosesTheOpenPort) {
     START_WITH_BOARD();
-    const QString lock = "/var/lock/LCK.." + converter.DevicePath().mid(5).replace('/', '_');
-    ASSERT_TRUE(QFileInfo::exists(lock));
+    ASSERT_TRUE(converter.Open());
     form.reset();
-    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_FALSE(converter.Open());
 }
 
 class HandlerErrorTest : public ::testing::Test {

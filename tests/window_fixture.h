@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,8 +10,8 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/program_state.h"
-#include "tests/board_timing.h"
-#include "tests/sim_board.h"
+#include "tests/board_stand_in.h"
+#include "tests/event_wait.h"
 #include "tests/stand_ins.h"
 
 // Runs a fixture step that may stop the test (a failed assertion or a skip
@@ -26,7 +23,7 @@
     } while (false)
 
 // Starts the window with the converter's board answering (WindowFixture::
-// StartWithBoard) and ends the test when that failed or skipped it.
+// StartWithBoard) and ends the test when that failed.
 #define START_WITH_BOARD() OR_STOP(StartWithBoard())
 
 struct RecordedBox {
@@ -34,13 +31,15 @@ struct RecordedBox {
     QString caption;
 };
 
-// The real window started against simulated devices: four fixed devices and
-// a converter, each with a board behind it, stand-ins for the outside
-// programs and recorders in place of the modal boxes.
+// The real window started against stand-in devices in the process: the four
+// fixed devices and the converter under their own names, each with a board
+// behind it, stand-ins for the outside programs and recorders in place of the
+// modal boxes.
 class WindowFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetProgramState();
+        InstallBoardStandIns();
         standIns.Add("stty");
         standIns.Add("espeak");
         ShowMessageBox = [this](const QString& text, const QString& caption) {
@@ -65,31 +64,16 @@ class WindowFixture : public ::testing::Test {
     }
     // Starts with the converter's board answering and the converter open.
     // Call it through START_WITH_BOARD, which ends the test here when the
-    // probe did not find the board or the test is skipped.
+    // probe did not find the board.
     void StartWithBoard() {
-        SKIP_UNLESS_PROMPT(converter);
         Start(converter.DevicePath());
         ASSERT_TRUE(SerialPort && SerialPort->InstanceActive() && !PortClosed)
             << "the start-up probe did not find the converter's board: the test cannot go on";
         converter.ClearReceived();
     }
-    // Runs the event loop until the condition holds or the time is up. The
-    // loop sleeps until the next event rather than spinning, which on a busy
-    // machine would take processor time from the simulated boards' line.
-    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > timeoutMs) return false;
-            QEventLoop pause;
-            QTimer::singleShot(5, &pause, &QEventLoop::quit);
-            pause.exec();
-        }
-        return true;
-    }
-
     StandIns standIns;
-    SimBoard com1, com2, com3, com4, converter;
+    StandInBoard com1{"/dev/ttyS0"}, com2{"/dev/ttyS1"}, com3{"/dev/ttyS2"}, com4{"/dev/ttyS3"};
+    StandInBoard converter{"/dev/ttyUSB0"};
     std::unique_ptr<TForm1> form;
     std::vector<RecordedBox> boxes;
     std::vector<QString> errors;
