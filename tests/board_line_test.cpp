@@ -276,12 +276,17 @@ class LineWindowTest : public LineTest {
         form->UpDown4->SetPosition(20);
         form->UpDown4->DownArrow()->click();
     }
-    // Starts the window with the converter's board answering; the first
-    // monitor tick has run when it returns.
+    // Starts the window with the converter's board answering; a monitor tick
+    // has found it when it returns. Where the machine kept the board from
+    // being found, the test is skipped.
     void StartMonitoring() {
         form = CreateForm1();
-        ASSERT_TRUE(WaitFor([&] { return form->Status() != " --- "; }));
+        if (WaitFor([&] { return form->Status() == " OK "; })) return;
+        SKIP_IF_THE_MACHINE_DELAYED(*log, board);
+        FAIL() << "the board was not found; the status reads \"" << form->Status().toStdString()
+               << "\"";
     }
+    bool Stopped() const { return HasFatalFailure() || IsSkipped(); }
 
     StandIns standIns;
     SimBoard com1;
@@ -292,7 +297,7 @@ class LineWindowTest : public LineTest {
 TEST_F(LineWindowTest, TickAsksTheBoardAndShowsItsSample) {
     board.SetSample(125, 1, 100, 127);
     StartMonitoring();
-    if (HasFatalFailure()) return;
+    if (Stopped()) return;
     form->Timer1->SetEnabled(false);
     const std::size_t before = board.Received().size();
     form->Timer1Timer();
@@ -316,7 +321,7 @@ TEST_F(LineWindowTest, TickAsksTheBoardAndShowsItsSample) {
 TEST_F(LineWindowTest, TenRecordsAtFiftyMs) {
     board.SetSample(10, 20, 30, 40);
     StartMonitoring();
-    if (HasFatalFailure()) return;
+    if (Stopped()) return;
     ChooseTenRecordsAtFiftyMs();
     ASSERT_EQ(RecordCount, 10);
     form->SpeedButton3->click();
@@ -330,7 +335,7 @@ TEST_F(LineWindowTest, TenRecordsAtFiftyMs) {
 TEST_F(LineWindowTest, BoardUnpluggedDuringARunEndsTheRunWithoutSpinning) {
     board.SetSample(10, 20, 30, 40);
     StartMonitoring();
-    if (HasFatalFailure()) return;
+    if (Stopped()) return;
     ChooseTenRecordsAtFiftyMs();
     form->SpeedButton3->click();
     ASSERT_TRUE(WaitFor([] { return SampleIndex >= 3; }));
@@ -351,7 +356,7 @@ TEST_F(LineWindowTest, BoardUnpluggedDuringARunEndsTheRunWithoutSpinning) {
 
 TEST_F(LineWindowTest, QuitLetsTheDeviceAndItsLockGo) {
     StartMonitoring();
-    if (HasFatalFailure()) return;
+    if (Stopped()) return;
     const QString lock = LockFileOf(board.DevicePath());
     EXPECT_TRUE(QFileInfo::exists(lock));
     form->show();
@@ -362,7 +367,7 @@ TEST_F(LineWindowTest, QuitLetsTheDeviceAndItsLockGo) {
 
 TEST_F(LineWindowTest, DestroyingTheWindowWithoutCloseLetsTheLockGo) {
     StartMonitoring();
-    if (HasFatalFailure()) return;
+    if (Stopped()) return;
     const QString lock = LockFileOf(board.DevicePath());
     ASSERT_TRUE(QFileInfo::exists(lock));
     form.reset();
