@@ -300,7 +300,7 @@ void TForm1::ConnectHandlers() {
 // A pressed button releases the others of the group; a click on the pressed
 // one releases it, so all may be up.
 void TForm1::LatchSpeedButtonsAsGroup() {
-    const std::array<QToolButton*, 4> group{SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6};
+    const std::array<QToolButton*, 4> group = RunButtons();
     for (std::size_t index = 0; index < group.size(); ++index) {
         connect(group[index], &QToolButton::toggled, this, [this, group, index](bool down) {
             if (releasingOthers_) return;
@@ -317,7 +317,7 @@ void TForm1::LatchSpeedButtonsAsGroup() {
 }
 
 void TForm1::RestoreRunButtonsBeforeClick() {
-    const std::array<QToolButton*, 4> group{SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6};
+    const std::array<QToolButton*, 4> group = RunButtons();
     const std::array<bool, 4> before = downBeforeToggle_;
     // Releases first, so that the button to press releases nothing it should
     // keep.

@@ -88,6 +88,10 @@ class TForm1 : public QMainWindow, public Ui_TForm1, private ProbeView, private 
 
   private:
     void ConnectHandlers();
+    // REC, STOP, SAVE and MONITOR: one group of latching buttons.
+    std::array<QToolButton*, 4> RunButtons() const {
+        return {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6};
+    }
     void LatchSpeedButtonsAsGroup();
     void OpenDevice(const QString& device);
 

@@ -5,12 +5,8 @@
 #include <QFile>
 #include <QTimer>
 
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "app/program_state.h"
+#include "bench/board_window.h"
 #include "measure/measure_state.h"
-#include "tests/sim_board.h"
-#include "tests/stand_ins.h"
 
 namespace {
 
@@ -28,47 +24,34 @@ double ResidentMb() {
 // unasked bytes as fast as the line takes them, for the given seconds: what
 // memory it costs, and whether the monitor ticks go on.
 void BM_FloodedLine(benchmark::State& state) {
-    ResetProgramState();
-    StandIns standIns;
-    standIns.Add("stty");
-    standIns.Add("espeak");
-    SimBoard board;
-    ShowMessageBox = [](const QString&, const QString&) {};
-    ShowErrorReport = [](const QString&) { return true; };
-    DeviceNames.fixed = {board.DevicePath(), board.DevicePath(), board.DevicePath(),
-                         board.DevicePath()};
-    DeviceNames.converter = board.DevicePath();
+    BoardWindow window;
+    SimBoard& board = window.Board();
+    window.Start();
     double before = 0, after = 0, most = 0;
     std::int32_t ticks = 0;
-    {
-        const std::unique_ptr<TForm1> form = CreateForm1();
-        for (auto _ : state) {
-            before = ResidentMb();
-            const std::int32_t ticksBefore = BlinkCounter;
-            board.Flood();
-            QElapsedTimer clock;
-            clock.start();
-            QEventLoop loop;
-            QTimer sample;
-            sample.callOnTimeout([&] {
-                most = std::max(most, ResidentMb());
-                if (clock.elapsed() >= state.range(0) * 1000) loop.quit();
-            });
-            sample.start(500);
-            loop.exec();
-            board.StopFlood();
-            after = ResidentMb();
-            ticks = BlinkCounter - ticksBefore;
-        }
+    for (auto _ : state) {
+        before = ResidentMb();
+        const std::int32_t ticksBefore = BlinkCounter;
+        board.Flood();
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        QTimer sample;
+        sample.callOnTimeout([&] {
+            most = std::max(most, ResidentMb());
+            if (clock.elapsed() >= state.range(0) * 1000) loop.quit();
+        });
+        sample.start(500);
+        loop.exec();
+        board.StopFlood();
+        after = ResidentMb();
+        ticks = BlinkCounter - ticksBefore;
     }
     state.counters["flooded_mb"] = static_cast<double>(board.FloodedBytes()) / 1e6;
     state.counters["rss_before_mb"] = before;
     state.counters["rss_most_mb"] = most;
     state.counters["rss_after_mb"] = after;
     state.counters["monitor_ticks"] = ticks;
-    RestoreStandardDialogs();
-    DeviceNames = StandardDeviceNames();
-    ResetProgramState();
 }
 BENCHMARK(BM_FloodedLine)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

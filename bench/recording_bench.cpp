@@ -8,13 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "app/program_state.h"
+#include "bench/board_window.h"
 #include "display/run_settings.h"
 #include "measure/measure_state.h"
-#include "tests/sim_board.h"
-#include "tests/stand_ins.h"
 
 namespace {
 
@@ -41,47 +37,33 @@ void RunToTheEnd() {
 class RecordingWindow {
   public:
     RecordingWindow() {
-        ResetProgramState();
-        standIns_.Add("stty");
-        standIns_.Add("espeak");
-        board_.SetSample(125, 60, 200, 30);
-        ShowMessageBox = [](const QString&, const QString&) {};
-        DeviceNames.fixed = {board_.DevicePath(), board_.DevicePath(), board_.DevicePath(),
-                             board_.DevicePath()};
-        DeviceNames.converter = board_.DevicePath();
-        form_ = CreateForm1();
-        form_->RadioButton1->click();
-        form_->UpDown4->SetPosition(210);
-        form_->UpDown4->DownArrow()->click();
-    }
-    ~RecordingWindow() {
-        form_.reset();
-        RestoreStandardDialogs();
-        DeviceNames = StandardDeviceNames();
-        ResetProgramState();
+        window_.Board().SetSample(125, 60, 200, 30);
+        TForm1& form = window_.Start();
+        form.RadioButton1->click();
+        form.UpDown4->SetPosition(210);
+        form.UpDown4->DownArrow()->click();
     }
 
     // Records a run, with the thread held once for holdMs at holdAtMs after
     // REC, and gives when the board read each sample request, in ms after
     // the click on REC.
     std::vector<double> Run(int holdAtMs = 0, int holdMs = 0) {
-        board_.ClearReceived();
+        window_.Board().ClearReceived();
         QTimer hold;
         hold.setSingleShot(true);
         hold.callOnTimeout([&] { std::this_thread::sleep_for(std::chrono::milliseconds(holdMs)); });
         const SteadyTime rec = std::chrono::steady_clock::now();
-        form_->SpeedButton3->click();
+        window_.Form().SpeedButton3->click();
         if (holdMs > 0) hold.start(holdAtMs);
         RunToTheEnd();
         std::vector<double> times;
-        for (const SteadyTime time : board_.ReceivedTimes()) times.push_back(Ms(time - rec));
+        for (const SteadyTime time : window_.Board().ReceivedTimes())
+            times.push_back(Ms(time - rec));
         return times;
     }
 
   private:
-    StandIns standIns_;
-    SimBoard board_;
-    std::unique_ptr<TForm1> form_;
+    BoardWindow window_;
 };
 
 // How far the offsets move over the run: their least-squares slope times

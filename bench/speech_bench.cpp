@@ -1,12 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "app/program_state.h"
+#include "bench/board_window.h"
 #include "measure/measure_state.h"
 #include "measure/spoken_output.h"
-#include "tests/sim_board.h"
-#include "tests/stand_ins.h"
 
 namespace {
 
@@ -15,30 +11,15 @@ namespace {
 class SpeechWindow {
   public:
     SpeechWindow() {
-        ResetProgramState();
-        standIns_.Add("stty");
-        standIns_.Add("espeak");
-        ShowMessageBox = [](const QString&, const QString&) {};
-        DeviceNames.fixed = {board_.DevicePath(), board_.DevicePath(), board_.DevicePath(),
-                             board_.DevicePath()};
-        DeviceNames.converter = board_.DevicePath();
-        form_ = CreateForm1();
-        form_->Timer1->SetEnabled(false);
-        form_->CheckBox1->setChecked(true);
+        window_.Start();
+        Form().Timer1->SetEnabled(false);
+        Form().CheckBox1->setChecked(true);
         BlinkCounter = 2;
     }
-    ~SpeechWindow() {
-        form_.reset();
-        RestoreStandardDialogs();
-        DeviceNames = StandardDeviceNames();
-        ResetProgramState();
-    }
-    TForm1& Form() { return *form_; }
+    TForm1& Form() { return window_.Form(); }
 
   private:
-    StandIns standIns_;
-    SimBoard board_;
-    std::unique_ptr<TForm1> form_;
+    BoardWindow window_;
 };
 
 // The spoken-value step of every second tick while the value stays the

@@ -50,32 +50,28 @@ TextFileWriter::TextFileWriter(const QString& path) {
         // A file put in the place of a pipe or a device would never reach
         // its reader.
         pipeGuard_.emplace();
-        stream_ = std::make_unique<QFile>(path);
+        file_ = std::make_unique<QFile>(path);
     } else {
         if (target.isFile()) RefuseUnwritable(path);
-        replacement_ = std::make_unique<QSaveFile>(path);
+        auto replacement = std::make_unique<QSaveFile>(path);
         // A shared folder, or a working directory kept closed around a
         // writable file, lets the file be written but no new one be made.
-        replacement_->setDirectWriteFallback(true);
+        replacement->setDirectWriteFallback(true);
+        file_ = std::move(replacement);
     }
     errno = 0;
-    if (!File().open(QIODevice::WriteOnly)) Fail(Failed::Other, errno);
-}
-
-QFileDevice& TextFileWriter::File() {
-    if (replacement_) return *replacement_;
-    return *stream_;
+    if (!file_->open(QIODevice::WriteOnly)) Fail(Failed::Other, errno);
 }
 
 void TextFileWriter::Write(std::string_view bytes) {
     errno = 0;
-    const qint64 written = File().write(bytes.data(), static_cast<qint64>(bytes.size()));
+    const qint64 written = file_->write(bytes.data(), static_cast<qint64>(bytes.size()));
     if (written != static_cast<qint64>(bytes.size())) Fail(Failed::Write, errno);
 }
 
 void TextFileWriter::Flush() {
     errno = 0;
-    if (!File().flush()) Fail(Failed::Write, errno);
+    if (!file_->flush()) Fail(Failed::Write, errno);
 }
 
 void TextFileWriter::Commit() {
@@ -83,11 +79,11 @@ void TextFileWriter::Commit() {
     // buffer is flushed and checked first.
     Flush();
     errno = 0;
-    if (replacement_) {
-        if (!replacement_->commit()) Fail(Failed::Other, errno);
+    if (QSaveFile* const replacement = Replacement()) {
+        if (!replacement->commit()) Fail(Failed::Other, errno);
     } else {
-        stream_->close();
-        if (stream_->error() != QFileDevice::NoError) Fail(Failed::Other, errno);
+        file_->close();
+        if (file_->error() != QFileDevice::NoError) Fail(Failed::Other, errno);
     }
     pipeGuard_.reset();
 }
@@ -98,18 +94,18 @@ void TextFileWriter::Fail(Failed what, int savedErrno) {
         // Qt gives a write that stopped short no reason ("Unknown error");
         // the system's is still in errno, and short of that the space ran out.
         text = QString::fromLocal8Bit(std::strerror(savedErrno != 0 ? savedErrno : ENOSPC));
-    } else if (File().error() == QFileDevice::NoError && savedErrno != 0) {
+    } else if (file_->error() == QFileDevice::NoError && savedErrno != 0) {
         text = QString::fromLocal8Bit(std::strerror(savedErrno));
     } else {
-        text = File().errorString();
+        text = file_->errorString();
     }
-    if (replacement_) {
-        replacement_->cancelWriting();
+    if (QSaveFile* const replacement = Replacement()) {
+        replacement->cancelWriting();
         // With writing cancelled, this drops the new file; written in place,
         // the file keeps what reached it.
-        if (replacement_->isOpen()) replacement_->commit();
+        if (replacement->isOpen()) replacement->commit();
     } else {
-        stream_->close();
+        file_->close();
     }
     pipeGuard_.reset();
     throw FileError(text.toStdString());

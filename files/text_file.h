@@ -57,14 +57,12 @@ class TextFileWriter {
     // may have one of Qt's own.
     enum class Failed { Write, Other };
     [[noreturn]] void Fail(Failed what, int savedErrno);
-    QFileDevice& File();
+    // The file that takes the old one's place; none for a pipe or device.
+    QSaveFile* Replacement() const { return qobject_cast<QSaveFile*>(file_.get()); }
 
-    // Declared before the files, so that it outlasts their last write.
+    // Declared before the file, so that it outlasts its last write.
     std::optional<BrokenPipeAsError> pipeGuard_;
-    // One of the two: the file that takes the old one's place, or the pipe
-    // or device written into.
-    std::unique_ptr<QSaveFile> replacement_;
-    std::unique_ptr<QFile> stream_;
+    std::unique_ptr<QFileDevice> file_;
 };
 
 // The first line of a text file, which ends at a line feed, a carriage

@@ -25,17 +25,17 @@ SimBoard::SimBoard() {
     injects_ = CanInject();
     if (::pipe(wake_) != 0) throw std::runtime_error("pipe failed");
     thread_ = std::thread([this] { Run(); });
-    realTime_ = AnswerPromptly(thread_);
+    AnswerPromptly(thread_);
 }
 
 // A real board answers within a fraction of a millisecond, whatever the PC
 // is doing; the exchanges allow it 2 ms. On a busy machine an ordinary thread
 // may wait longer than that for a processor, so the board's thread takes a
 // real-time priority where the system permits it (as it does for root).
-bool SimBoard::AnswerPromptly(std::thread& thread) {
+void SimBoard::AnswerPromptly(std::thread& thread) {
     sched_param priority{};
     priority.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
-    return ::pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &priority) == 0;
+    ::pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &priority);
 }
 
 // Bytes written to the far end of a pseudo-terminal reach the program's side

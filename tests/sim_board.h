@@ -23,9 +23,6 @@ class SimBoard {
 
     // The device the program opens to reach this board.
     QString DevicePath() const { return path_; }
-    // Whether the board's thread got the real-time priority that keeps its
-    // answers inside the exchanges' windows on a busy machine.
-    bool RealTime() const { return realTime_; }
     // The line settings the far end of the line has now, as the program left
     // them.
     termios LineSettings() const;
@@ -75,7 +72,7 @@ class SimBoard {
     void HangUp();
 
   private:
-    static bool AnswerPromptly(std::thread& thread);
+    static void AnswerPromptly(std::thread& thread);
     bool CanInject();
     void Run();
     void Answer(std::uint8_t request, int index);
@@ -91,7 +88,6 @@ class SimBoard {
     std::atomic<bool> flooding_{false};
     std::atomic<std::uint64_t> flooded_{0};
     std::atomic<bool> stop_{false};
-    bool realTime_ = false;
     bool injects_ = false;
     std::mutex writing_;
 
